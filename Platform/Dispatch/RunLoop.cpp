@@ -1,0 +1,213 @@
+#include "Platform/Dispatch/RunLoop.h"
+
+#include <cassert>
+#include <chrono>
+#include <cmath>
+
+#include "Platform/Dispatch/Clock.h"
+#include "Platform/Dispatch/ManualClock.h"
+
+namespace platform {
+namespace {
+
+// A turn loop that never settles (a hook that posts every time) stops here, leaving the
+// rest for the next call.
+constexpr int kMaxRoundsPerRun = 100000;
+// Waits are cut into slices so a predicate over state of other threads is seen promptly.
+constexpr auto kWaitSlice = std::chrono::milliseconds(2);
+
+std::chrono::steady_clock::time_point realDeadlineAfter(double seconds) {
+    if (!(seconds > 0)) seconds = 0;
+    seconds = std::min(seconds, 1e7);
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+               std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+RunLoop& RunLoop::main() {
+    // Never destroyed: other threads may post while the process exits.
+    static RunLoop* loop = new RunLoop();
+    return *loop;
+}
+
+void RunLoop::bindToCurrentThread() { thread_.store(std::this_thread::get_id()); }
+
+bool RunLoop::isBoundToCurrentThread() const { return thread_.load() == std::this_thread::get_id(); }
+
+bool RunLoop::claim() {
+    std::thread::id none{};
+    const auto self = std::this_thread::get_id();
+    if (thread_.compare_exchange_strong(none, self)) return true;
+    if (none == self) return true;
+    assert(false && "the main run loop is run only by the main thread");
+    return false;
+}
+
+void RunLoop::post(std::function<void()> block) {
+    if (!block) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(block));
+    }
+    wake_.notify_all();
+}
+
+void RunLoop::drainQueue() {
+    while (true) {
+        std::function<void()> block;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (queue_.empty()) return;
+            block = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        block();
+    }
+}
+
+void RunLoop::runHooks() {
+    std::vector<std::pair<uint64_t, std::function<void()>>> hooks;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hooks = hooks_;
+    }
+    for (auto& [token, hook] : hooks) {
+        {
+            // A hook removed by an earlier one in this turn does not run.
+            std::lock_guard<std::mutex> lock(mutex_);
+            bool present = false;
+            for (auto& entry : hooks_) present = present || entry.first == token;
+            if (!present) continue;
+        }
+        hook();
+    }
+}
+
+void RunLoop::runUntilIdle() {
+    if (!claim()) return;
+    auto clock = Clock::current();
+    for (int round = 0; round < kMaxRoundsPerRun; ++round) {
+        drainQueue();
+        runHooks();
+        if (fireNextDue(clock->now())) continue;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (queue_.empty()) return;
+    }
+}
+
+uint64_t RunLoop::addEndOfTurnHook(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint64_t token = nextId_++;
+    hooks_.emplace_back(token, std::move(hook));
+    return token;
+}
+
+void RunLoop::removeEndOfTurnHook(uint64_t token) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(hooks_, [token](const auto& entry) { return entry.first == token; });
+}
+
+uint64_t RunLoop::scheduleAt(double dueTime, std::function<void()> block) {
+    uint64_t id;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        id = nextId_++;
+        if (std::isnan(dueTime)) dueTime = 0;
+        scheduled_.emplace(std::make_pair(dueTime, id), std::move(block));
+        dueById_.emplace(id, dueTime);
+    }
+    wake_.notify_all();
+    return id;
+}
+
+uint64_t RunLoop::scheduleAfter(double delaySeconds, std::function<void()> block) {
+    if (!(delaySeconds > 0)) delaySeconds = 0;
+    return scheduleAt(Clock::current()->now() + delaySeconds, std::move(block));
+}
+
+bool RunLoop::cancel(uint64_t id) {
+    std::function<void()> dropped;  // destroyed outside the lock: it may own anything
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = dueById_.find(id);
+    if (found == dueById_.end()) return false;
+    auto entry = scheduled_.find({found->second, id});
+    dropped = std::move(entry->second);
+    scheduled_.erase(entry);
+    dueById_.erase(found);
+    return true;
+}
+
+std::optional<double> RunLoop::nextDueTime() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (scheduled_.empty()) return std::nullopt;
+    return scheduled_.begin()->first.first;
+}
+
+bool RunLoop::fireNextDue(double limit) {
+    std::function<void()> block;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (scheduled_.empty()) return false;
+        auto first = scheduled_.begin();
+        if (first->first.first > limit) return false;
+        block = std::move(first->second);
+        dueById_.erase(first->first.second);
+        scheduled_.erase(first);
+    }
+    if (block) block();
+    return true;
+}
+
+void RunLoop::discardPendingWork() {
+    std::deque<std::function<void()>> queue;
+    std::map<std::pair<double, uint64_t>, std::function<void()>> scheduled;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue.swap(queue_);
+        scheduled.swap(scheduled_);
+        dueById_.clear();
+    }
+}
+
+void RunLoop::waitForWork(std::chrono::steady_clock::time_point realDeadline) {
+    auto until = std::min(realDeadline, std::chrono::steady_clock::now() + kWaitSlice);
+    auto clock = Clock::current();
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!queue_.empty()) return;
+    if (!clock->isManual() && !scheduled_.empty()) {
+        const double wait = scheduled_.begin()->first.first - clock->now();
+        if (wait <= 0) return;
+        until = std::min(until, realDeadlineAfter(wait));
+    }
+    wake_.wait_until(lock, until, [this] { return !queue_.empty(); });
+}
+
+void RunLoop::runFor(double seconds) {
+    if (!claim()) return;
+    auto clock = Clock::current();
+    if (clock->isManual()) {
+        static_cast<ManualClock&>(*clock).advance(seconds);
+        return;
+    }
+    const auto deadline = realDeadlineAfter(seconds);
+    while (true) {
+        runUntilIdle();
+        if (std::chrono::steady_clock::now() >= deadline) return;
+        waitForWork(deadline);
+    }
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& predicate, double timeoutSeconds) {
+    if (!claim()) return false;
+    const auto deadline = realDeadlineAfter(timeoutSeconds);
+    while (true) {
+        runUntilIdle();
+        if (predicate()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        waitForWork(deadline);
+    }
+}
+
+}  // namespace platform

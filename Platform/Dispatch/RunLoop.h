@@ -1,0 +1,81 @@
+#pragma once
+// The main run loop: the main queue's blocks, the timers (and main-queue asyncAfter blocks)
+// and the end-of-turn hooks (the UI's layout and display pass). The main thread is the one
+// that drives it: bound by bindToCurrentThread() (the test main does this) or by the first
+// call that runs it. Only that thread runs it; any thread may post to it.
+//
+// A turn: drain the queue (blocks queued while draining run in the same drain), run the
+// end-of-turn hooks, then fire one due timer and start over, until nothing is queued or due.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <atomic>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class RunLoop {
+public:
+    // The process's main run loop (never destroyed).
+    static RunLoop& main();
+
+    // Binds the loop to the calling thread, which becomes the main thread.
+    void bindToCurrentThread();
+    bool isBoundToCurrentThread() const;
+
+    // Runs queued blocks, due timers and the end-of-turn hooks until nothing is queued or due.
+    void runUntilIdle();
+    // With a manual clock: advances it by `seconds`. With the steady clock: runs the loop,
+    // waiting for posts and timers, for that long.
+    void runFor(double seconds);
+    // Runs the loop until `predicate` holds, waiting in real time for posts from other
+    // threads (and, with the steady clock, for timers) at most `timeoutSeconds` of real time.
+    // Never advances a manual clock. Returns whether the predicate held.
+    bool runUntil(const std::function<bool()>& predicate, double timeoutSeconds);
+
+    // Work run at the end of every turn, in the order added. Returns a token for removal.
+    uint64_t addEndOfTurnHook(std::function<void()> hook);
+    void removeEndOfTurnHook(uint64_t token);
+
+    // Queues a block (any thread). DispatchQueue::main().async goes through here.
+    void post(std::function<void()> block);
+
+    // Scheduled work on the clock's scale (used by queues, timers and the manual clock).
+    // Entries due at the same time run in the order scheduled. Returns an id for cancel().
+    uint64_t scheduleAt(double dueTime, std::function<void()> block);
+    uint64_t scheduleAfter(double delaySeconds, std::function<void()> block);
+    // Removes a scheduled entry that has not run; returns whether it was there.
+    bool cancel(uint64_t id);
+    std::optional<double> nextDueTime() const;
+    // Runs the earliest entry when it is due by `limit`; returns whether one ran.
+    bool fireNextDue(double limit);
+
+    // Drops every queued block and scheduled entry without running them (tests' teardown).
+    void discardPendingWork();
+
+private:
+    RunLoop() = default;
+    bool claim();
+    void drainQueue();
+    void runHooks();
+    // Waits until a post arrives, a steady-clock timer falls due or `realDeadline` passes.
+    void waitForWork(std::chrono::steady_clock::time_point realDeadline);
+
+    std::atomic<std::thread::id> thread_{};
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> queue_;
+    uint64_t nextId_ = 1;
+    std::map<std::pair<double, uint64_t>, std::function<void()>> scheduled_;
+    std::unordered_map<uint64_t, double> dueById_;
+    std::vector<std::pair<uint64_t, std::function<void()>>> hooks_;
+};
+
+}  // namespace platform

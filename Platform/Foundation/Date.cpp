@@ -1,0 +1,9 @@
+#include "Platform/Foundation/Date.h"
+
+#include "Platform/Dispatch/Clock.h"
+
+namespace platform {
+
+Date Date::now() { return Date{Clock::current()->wallNow()}; }
+
+}  // namespace platform
