@@ -2,6 +2,7 @@
 // A URL value: strict parsing of URI references, file URLs made from paths, and the path
 // arithmetic the libraries use. The text is kept exactly as parsed; nothing is resolved.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
