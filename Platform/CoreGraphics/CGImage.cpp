@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -159,8 +163,21 @@ std::optional<CGImage> CGImage::makeWithPNGData(std::span<const uint8_t> data) {
 
 std::optional<CGImage> CGImage::makeWithPNGFile(const std::string& path) {
     if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::nullopt;
+    // Opened without blocking and checked to be a regular file, so a FIFO or device in
+    // place of an image cannot stall the caller.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return std::nullopt;
+    }
     // The header is checked on the same open file the decoder reads, so a size limit
     // cannot be sidestepped by swapping the file in between.
     uint8_t header[24];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -213,6 +214,9 @@ TEST_F(CGImageFiles, DamagedOrOversizedPNGsGiveNone) {
     }
     EXPECT_FALSE(CGImage::makeWithPNGFile(path("missing.png")).has_value());
     EXPECT_FALSE(CGImage::makeWithPNGFile(folder_.string()).has_value());
+    // A FIFO nobody writes to must not stall the reader.
+    ASSERT_EQ(mkfifo(path("fifo.png").c_str(), 0600), 0);
+    EXPECT_FALSE(CGImage::makeWithPNGFile(path("fifo.png")).has_value());
     EXPECT_FALSE(CGImage::makeWithPNGFile("").has_value());
 }
 
