@@ -21,7 +21,7 @@ struct MapCase {
     CMTime time;
     CMTimeRange from;
     CMTimeRange to;
-    CMTime expected;  // compared field by field
+    CMTime expected;  // field by field; an exact result may come at another timescale
 };
 
 TEST(CMTimeMapping, MapsLinearlyAndExactly) {
