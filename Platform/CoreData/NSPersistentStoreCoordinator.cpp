@@ -388,6 +388,11 @@ std::optional<NSError> NSPersistentStoreCoordinator::beginWrite() {
 std::optional<NSError> NSPersistentStoreCoordinator::commitWrite() {
     if (!writing_) return sqliteError(SQLITE_MISUSE, "no write is open");
     writing_ = false;
+    if (failingCommits_.load() > 0) {
+        failingCommits_.fetch_sub(1);
+        if (!writer_->autocommit()) writer_->exec("ROLLBACK");
+        return sqliteError(SQLITE_IOERR, "disk I/O error");
+    }
     int code = writer_->exec("COMMIT");
     if (code == SQLITE_OK) return std::nullopt;
     NSError error = writer_->error(code);

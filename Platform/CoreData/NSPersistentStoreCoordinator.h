@@ -106,6 +106,8 @@ public:
     std::optional<NSError> setMaximumPageCountForTesting(int64_t pages);
     // Tests: the next `count` fetches fail with SQLITE_IOERR.
     void failNextFetchesForTesting(int count) { failingFetches_ = count; }
+    // Tests: the next `count` commits fail with SQLITE_IOERR (the write is rolled back).
+    void failNextCommitsForTesting(int count) { failingCommits_ = count; }
 
 private:
     struct EntitySQL {
@@ -145,6 +147,7 @@ private:
     std::vector<std::weak_ptr<NSManagedObjectContext>> contexts_;
 
     std::atomic<int> failingFetches_{0};
+    std::atomic<int> failingCommits_{0};
 };
 
 }  // namespace platform
