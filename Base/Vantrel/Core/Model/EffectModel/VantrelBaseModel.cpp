@@ -132,9 +132,20 @@ std::shared_ptr<VantrelSectionInterspace> VantrelBaseModel::sectionInterspaceWit
         result->interspaceList.push_back(VantrelInterspace::make(CMTime::zero(), noLimit, sectionIndex));
         return result;
     }
-    auto items = track->effectList();
-    items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
-    sortEffectsByStartTime(items);
+    // Tracks are normally in start order: walk them in place, and sort a copy otherwise.
+    const auto& trackItems = track->effectList();
+    const bool ordered = std::none_of(trackItems.begin(), trackItems.end(), [](const auto& item) { return !item; }) &&
+                         std::is_sorted(trackItems.begin(), trackItems.end(), [](const auto& a, const auto& b) {
+                             return platform::CMTimeCompare(a->startTime, b->startTime) < 0;
+                         });
+    VantrelSectionModel::EffectList sortedCopy;
+    if (!ordered) {
+        sortedCopy = trackItems;
+        sortedCopy.erase(std::remove(sortedCopy.begin(), sortedCopy.end(), nullptr), sortedCopy.end());
+        sortEffectsByStartTime(sortedCopy);
+    }
+    const auto& items = ordered ? trackItems : sortedCopy;
+    result->interspaceList.reserve(items.size() + 1);
     auto previousEnd = CMTime::zero();
     for (const auto& item : items) {
         if (item == ignoreModel) continue;

@@ -5,9 +5,10 @@
 namespace vantrel {
 
 void sortEffectsByStartTime(VantrelSectionModel::EffectList& list) {
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-        return platform::CMTimeCompare(a->startTime, b->startTime) < 0;
-    });
+    auto earlier = [](const auto& a, const auto& b) { return platform::CMTimeCompare(a->startTime, b->startTime) < 0; };
+    // Tracks are normally in order already; a stable sort would leave them as they are.
+    if (std::is_sorted(list.begin(), list.end(), earlier)) return;
+    std::stable_sort(list.begin(), list.end(), earlier);
 }
 
 std::shared_ptr<VantrelSectionModel> VantrelSectionModel::make() {
