@@ -265,6 +265,29 @@ TEST(CopyEffectTests, SearchStartsAtTrackZeroAndRefusesWithoutRoom) {
     EXPECT_EQ(snapshotOf(tracks), before);
 }
 
+// An item whose copy is not an item: copying and splitting it are refused.
+class UncopyableModel : public VantrelBaseModel {
+public:
+    std::shared_ptr<platform::NSObject> copyWith() const override { return EffectMediaDecorateItem::make(); }
+};
+
+TEST(CopyEffectTests, ACopyThatIsNotAnItemFails) {
+    auto item = platform::make<UncopyableModel>();
+    item->startTime = sec(1);
+    item->duration = sec(4);
+    auto tracks = tracksOf({{{6, 7}}});
+    tracks[0]->addItem(item, true);
+    const auto before = snapshotOf(tracks);
+    auto request = requestFor(item, tracks);
+    request->addStartTime = sec(2);
+    for (const auto& result : {VantrelBaseModel::copyEffectWithCheckModel(request), item->splitEffectOfClass(request)}) {
+        EXPECT_EQ(result->state, VantrelAddState::fail);
+        EXPECT_EQ(result->checkModel, item);
+        EXPECT_FALSE(result->resultlist);
+        EXPECT_EQ(snapshotOf(tracks), before);
+    }
+}
+
 TEST(CheckMovableTests, BoundsAreInclusiveAndTheItemsOwnPlaceIsFree) {
     auto tracks = tracksOf({{{0, 2}, {3, 5}, {6, 8}}});
     auto dragged = tracks[0]->effectList()[1];
