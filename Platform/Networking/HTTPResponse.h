@@ -1,6 +1,7 @@
 #pragma once
 // What a finished HTTP exchange answered: the final status, the final URL after
 // redirects, and the final response's header fields in the order received.
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,7 +24,8 @@ struct HTTPResponse {
             if (field.size() != name.size()) continue;
             bool same = true;
             for (size_t i = 0; i < field.size() && same; ++i) {
-                same = (field[i] | 0x20) == (name[i] | 0x20);
+                same = std::tolower(static_cast<unsigned char>(field[i])) ==
+                       std::tolower(static_cast<unsigned char>(name[i]));
             }
             if (same) return value;
         }
