@@ -1,0 +1,44 @@
+#include "Platform/Testing/UIFixture.h"
+
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIImpactFeedbackGenerator.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UsageErrors.h"
+
+namespace platform {
+
+namespace {
+void resetUI() {
+    UIScreen::main()->resetToDefaults();
+    UIApplication::shared()->closeAllWindows();
+    UIImpactFeedbackGenerator::clearRecordedImpacts();
+    UsageErrors::clear();
+}
+}  // namespace
+
+void UIFixture::SetUp() {
+    PlatformTestFixture::SetUp();
+    resetUI();
+}
+
+void UIFixture::TearDown() {
+    for (const auto& entry : UsageErrors::entries()) ADD_FAILURE() << "usage error left by the test: " << entry;
+    windows_.clear();
+    resetUI();
+    PlatformTestFixture::TearDown();
+}
+
+std::shared_ptr<UIWindow> UIFixture::makeKeyWindow() {
+    auto window = UIWindow::make();
+    window->makeKeyAndVisible();
+    windows_.push_back(window);
+    return window;
+}
+
+std::vector<std::string> UIFixture::takeUsageErrors() {
+    auto entries = UsageErrors::entries();
+    UsageErrors::clear();
+    return entries;
+}
+
+}  // namespace platform

@@ -1,0 +1,152 @@
+#include "Platform/UIKit/ConstraintMaker.h"
+
+#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/UsageErrors.h"
+
+namespace platform {
+
+namespace {
+
+using Attr = ConstraintAttribute;
+using Kind = LayoutConstraint::TargetKind;
+
+bool isSize(Attr a) { return a == Attr::width || a == Attr::height; }
+
+CGFloat insetSign(Attr a) {
+    switch (a) {
+        case Attr::left:
+        case Attr::top: return 1;
+        case Attr::right:
+        case Attr::bottom: return -1;
+        case Attr::width:
+        case Attr::height: return -2;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+ConstraintMakerEditable& ConstraintMakerEditable::offset(CGFloat amount) {
+    for (size_t i = 0; i < items_.size(); ++i) items_[i]->setConstant(bases_[i] + amount);
+    return *this;
+}
+
+ConstraintMakerEditable& ConstraintMakerEditable::inset(CGFloat amount) {
+    for (size_t i = 0; i < items_.size(); ++i)
+        items_[i]->setConstant(bases_[i] + insetSign(items_[i]->attribute) * amount);
+    return *this;
+}
+
+std::shared_ptr<LayoutConstraint> ConstraintMakerEditable::constraint() const {
+    return items_.empty() ? nullptr : items_.front();
+}
+
+ConstraintMaker::ConstraintMaker(std::shared_ptr<UIView> view, bool updating)
+    : view_(std::move(view)), updating_(updating) {}
+
+ConstraintMakerEditable ConstraintMakerExtendable::relate(ConstraintRelation relation,
+                                                          const std::function<Target(Attr)>& targetFor) {
+    ConstraintMakerEditable editable;
+    const auto& view = maker_.view();
+    if (!view) return editable;
+    for (Attr attribute : attributes_) {
+        const Target target = targetFor(attribute);
+        auto made = std::make_shared<LayoutConstraint>(view, attribute, relation, target.kind, target.view,
+                                                       target.attribute, target.constant);
+        if (maker_.isUpdating()) {
+            std::shared_ptr<LayoutConstraint> match;
+            for (auto& existing : view->layoutConstraints())
+                if (existing->hasSameTarget(*made)) match = existing;
+            if (!match) {
+                UsageErrors::record("updateConstraints: no existing constraint to update on a " + view->className());
+                continue;
+            }
+            match->setConstant(target.constant);
+            editable.items_.push_back(match);
+        } else {
+            view->addLayoutConstraint(made);
+            editable.items_.push_back(made);
+        }
+        editable.bases_.push_back(target.constant);
+    }
+    return editable;
+}
+
+ConstraintMakerEditable ConstraintMakerExtendable::relateToView(ConstraintRelation relation,
+                                                                const std::shared_ptr<UIView>& target,
+                                                                std::optional<Attr> attribute) {
+    auto superview = maker_.view() ? maker_.view()->superview() : nullptr;
+    return relate(relation, [&](Attr a) -> Target {
+        const Attr targetAttr = attribute.value_or(a);
+        if (target && target == superview && targetAttr == a) return {Kind::superview, {}, a, 0};
+        return {Kind::view, target, targetAttr, 0};
+    });
+}
+
+ConstraintMakerEditable ConstraintMakerExtendable::relateToNumbers(ConstraintRelation relation, CGFloat width,
+                                                                   CGFloat height) {
+    return relate(relation, [&](Attr a) -> Target {
+        if (isSize(a)) return {Kind::constant, {}, a, a == Attr::width ? width : height};
+        return {Kind::superview, {}, a, a == Attr::left || a == Attr::right || a == Attr::centerX ? width : height};
+    });
+}
+
+ConstraintMakerEditable ConstraintMakerExtendable::equalToSuperview() {
+    return relate(ConstraintRelation::equal, [](Attr a) -> Target { return {Kind::superview, {}, a, 0}; });
+}
+ConstraintMakerEditable ConstraintMakerExtendable::equalTo(const ConstraintAnchor& anchor) {
+    return relateToView(ConstraintRelation::equal, anchor.view.lock(), anchor.attribute);
+}
+ConstraintMakerEditable ConstraintMakerExtendable::equalTo(const std::shared_ptr<UIView>& view) {
+    return relateToView(ConstraintRelation::equal, view, std::nullopt);
+}
+ConstraintMakerEditable ConstraintMakerExtendable::equalTo(CGFloat value) {
+    return relateToNumbers(ConstraintRelation::equal, value, value);
+}
+ConstraintMakerEditable ConstraintMakerExtendable::equalTo(const CGSize& size) {
+    return relateToNumbers(ConstraintRelation::equal, size.width, size.height);
+}
+ConstraintMakerEditable ConstraintMakerExtendable::lessThanOrEqualToSuperview() {
+    return relate(ConstraintRelation::lessThanOrEqual, [](Attr a) -> Target { return {Kind::superview, {}, a, 0}; });
+}
+ConstraintMakerEditable ConstraintMakerExtendable::lessThanOrEqualTo(const ConstraintAnchor& anchor) {
+    return relateToView(ConstraintRelation::lessThanOrEqual, anchor.view.lock(), anchor.attribute);
+}
+ConstraintMakerEditable ConstraintMakerExtendable::lessThanOrEqualTo(const std::shared_ptr<UIView>& view) {
+    return relateToView(ConstraintRelation::lessThanOrEqual, view, std::nullopt);
+}
+ConstraintMakerEditable ConstraintMakerExtendable::lessThanOrEqualTo(CGFloat value) {
+    return relateToNumbers(ConstraintRelation::lessThanOrEqual, value, value);
+}
+ConstraintMakerEditable ConstraintMakerExtendable::lessThanOrEqualTo(const CGSize& size) {
+    return relateToNumbers(ConstraintRelation::lessThanOrEqual, size.width, size.height);
+}
+
+namespace {
+void runMaker(const std::shared_ptr<UIView>& view, const std::function<void(ConstraintMaker&)>& block,
+              bool updating, const char* name) {
+    assertMainThread();
+    if (!view || !block) return;
+    if (!view->superview()) {
+        UsageErrors::record(std::string(name) + ": the " + view->className() + " has no superview");
+        return;
+    }
+    ConstraintMaker maker(view, updating);
+    block(maker);
+}
+}  // namespace
+
+void makeConstraints(const std::shared_ptr<UIView>& view, const std::function<void(ConstraintMaker&)>& block) {
+    runMaker(view, block, false, "makeConstraints");
+}
+
+void updateConstraints(const std::shared_ptr<UIView>& view, const std::function<void(ConstraintMaker&)>& block) {
+    runMaker(view, block, true, "updateConstraints");
+}
+
+void remakeConstraints(const std::shared_ptr<UIView>& view, const std::function<void(ConstraintMaker&)>& block) {
+    if (view && view->superview()) view->removeAllLayoutConstraints();
+    runMaker(view, block, false, "remakeConstraints");
+}
+
+}  // namespace platform
