@@ -39,7 +39,9 @@ CMTime scaleOffset(const CMTime& offset, const CMTime& fromDuration, const CMTim
 }  // namespace
 
 std::string CMTimeMapping::description() const {
-    return "{" + source.description() + " -> " + target.description() + "}";
+    std::string text = "{";
+    text.append(source.description()).append(" -> ").append(target.description()).append("}");
+    return text;
 }
 
 CMTimeMapping CMTimeMappingMake(const CMTimeRange& source, const CMTimeRange& target) {

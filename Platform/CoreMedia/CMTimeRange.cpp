@@ -27,7 +27,9 @@ bool CMTimeRange::containsTime(const CMTime& time) const {
 }
 
 std::string CMTimeRange::description() const {
-    return "{" + start.description() + ", " + duration.description() + "}";
+    std::string text = "{";
+    text.append(start.description()).append(", ").append(duration.description()).append("}");
+    return text;
 }
 
 CMTimeRange CMTimeRangeMake(const CMTime& start, const CMTime& duration) { return CMTimeRange(start, duration); }
