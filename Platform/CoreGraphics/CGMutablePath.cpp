@@ -133,7 +133,10 @@ void CGMutablePath::addArcCenter(const CGPoint& center, CGFloat radius, CGFloat 
         if (sweep > 0) sweep = std::fmod(sweep, kTwoPi) - kTwoPi;
         sweep = std::max(sweep, -kTwoPi);
     }
-    addLineTo(onEllipse(center, radius, radius, startAngle));
+    const CGPoint start = onEllipse(center, radius, radius, startAngle);
+    const auto current = currentPoint();
+    // No zero-length joining line when the path already stands at the arc's start.
+    if (!current || std::hypot(current->x - start.x, current->y - start.y) > 1e-9) addLineTo(start);
     if (sweep != 0) appendArcSegments(center, radius, radius, startAngle, sweep);
 }
 

@@ -46,9 +46,9 @@ public:
 
     // Face metrics in points: ascender above the baseline (positive), descender below it
     // (negative), lineHeight = ascender − descender.
-    CGFloat ascender() const;
-    CGFloat descender() const;
-    CGFloat lineHeight() const;
+    CGFloat ascender() const { return ascender_; }
+    CGFloat descender() const { return descender_; }
+    CGFloat lineHeight() const { return ascender_ - descender_; }
 
     // The face's family and style as the private configuration names them ("DejaVu Sans",
     // "Book" or "Bold").
@@ -60,6 +60,8 @@ public:
 private:
     const CGFloat pointSize_;
     const Weight weight_;
+    CGFloat ascender_ = 0;
+    CGFloat descender_ = 0;
 };
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/UIKit/ImageDecoder.h"
+#include "Platform/UIKit/UIGraphicsImageRendererContext.h"
 #include "Platform/UIKit/UIScreen.h"
 
 namespace platform {
@@ -31,7 +33,7 @@ std::shared_ptr<const UIImage> UIImage::make(const CGImage& cgImage, CGFloat sca
 }
 
 std::shared_ptr<const UIImage> UIImage::makeContentsOfFile(const std::string& path) {
-    const auto image = CGImage::makeWithPNGFile(path);
+    const auto image = ImageDecoder::decodeFile(path);
     if (!image) return nullptr;
     return make(*image, scaleFromFileName(path));
 }
@@ -59,6 +61,16 @@ std::shared_ptr<const UIImage> UIImage::makeNamed(const std::string& name,
     }
     if (const auto image = CGImage::makeWithPNGFile(base + ".png")) return make(*image, 1);
     return nullptr;
+}
+
+std::shared_ptr<const UIImage> UIImage::withRenderingMode(RenderingMode mode) const {
+    return platform::make<UIImage>(cgImage_, scale_, mode);
+}
+
+std::optional<std::vector<uint8_t>> UIImage::pngData() const { return cgImage_.pngData(); }
+
+void UIImage::drawIn(const CGRect& rect) const {
+    if (CGContext* context = UIGraphicsGetCurrentContext()) context->drawIn(cgImage_, rect);
 }
 
 CGSize UIImage::size() const {

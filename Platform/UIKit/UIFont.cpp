@@ -1,0 +1,43 @@
+#include "Platform/UIKit/UIFont.h"
+
+#include <cmath>
+
+#include "Platform/UIKit/TextRendererPango.h"
+
+namespace platform {
+
+namespace {
+
+CGFloat validSize(CGFloat size) { return std::isfinite(size) && size > 0 ? size : 0; }
+
+}  // namespace
+
+std::shared_ptr<const UIFont> UIFont::systemFontOfSize(CGFloat size, Weight weight) {
+    return platform::make<UIFont>(size, weight);
+}
+
+std::shared_ptr<const UIFont> UIFont::systemFontOfSize(CGFloat size) {
+    return systemFontOfSize(size, Weight::regular());
+}
+
+std::shared_ptr<const UIFont> UIFont::boldSystemFontOfSize(CGFloat size) {
+    return systemFontOfSize(size, Weight::bold());
+}
+
+UIFont::UIFont(CGFloat pointSize, Weight weight) : pointSize_(validSize(pointSize)), weight_(weight) {
+    if (pointSize_ == 0) return;
+    const auto lock = text::pangoLock();
+    PangoFontDescription* description = text::newDescription(*this);
+    PangoFontMetrics* metrics = pango_context_get_metrics(text::measuringContext(), description,
+                                                          pango_language_from_string("en"));
+    ascender_ = static_cast<CGFloat>(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE;
+    descender_ = -static_cast<CGFloat>(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;
+    pango_font_metrics_unref(metrics);
+    pango_font_description_free(description);
+}
+
+std::shared_ptr<const UIFont> UIFont::withSize(CGFloat pointSize) const {
+    return systemFontOfSize(pointSize, weight_);
+}
+
+}  // namespace platform
