@@ -10,7 +10,9 @@
 
 #include "Core/Model/ImageGroup.h"
 #include "Core/Model/RemoteConfigModel.h"
+#include "Platform/Foundation/JSONDecodingError.h"
 #include "Platform/Foundation/JSONValue.h"
+#include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/URL.h"
 
 namespace halcet {
