@@ -94,6 +94,8 @@ AxisResult resolveAxis(UIView& view, const UIView& superview, const Axis& axis, 
             continue;
         }
         if (fixed.size() >= 2 || fixed.count(c->attribute)) {
+            if (c->reportedAsIgnored) continue;
+            c->reportedAsIgnored = true;
             UsageErrors::record("Constraint ignored: the " + std::string(horizontal ? "horizontal" : "vertical") +
                                 " axis of a " + view.className() + " is already settled");
             continue;
@@ -191,7 +193,15 @@ void resolveSubviewConstraints(UIView& superview) {
         return ok;
     };
     for (UIView* v : constrained) visit(v);
-    if (cycle)
+    bool newlyFailed = false;
+    for (UIView* v : constrained) {
+        if (state[v] != State::failed) continue;
+        for (auto& c : v->layoutConstraints()) {
+            if (!c->reportedAsIgnored) newlyFailed = true;
+            c->reportedAsIgnored = true;
+        }
+    }
+    if (cycle && newlyFailed)
         UsageErrors::record("Constraint cycle among the subviews of a " + superview.className() +
                             ": their frames are left alone");
 

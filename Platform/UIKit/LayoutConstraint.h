@@ -48,6 +48,10 @@ public:
     // ancestors whose size comes from their content).
     void setConstant(CGFloat constant);
 
+    // Set once the resolver has reported this constraint as ignored (over-determined axis
+    // or cycle), so each fault is recorded once rather than at every pass.
+    bool reportedAsIgnored = false;
+
     // Same attribute, relation and target: what updateConstraints matches on.
     bool hasSameTarget(const LayoutConstraint& other) const;
 

@@ -25,12 +25,32 @@ CGSize UIImageView::intrinsicContentSize() const { return image_ ? image_->size(
 
 void UIImageView::tintColorDidChange() { updateContents(); }
 
+namespace {
+
+// The image's alpha filled with the tint colour.
+std::optional<CGImage> tinted(const CGImage& image, const UIColor& tint) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
+    cairo_t* cr = cairo_create(surface);
+    setSourceColor(cr, tint.cgColor());
+    cairo_mask_surface(cr, image.cairoSurface(), 0, 0);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return CGImage::makeByAdoptingSurface(surface);
+}
+
+}  // namespace
+
 void UIImageView::updateContents() {
     if (!image_) {
         layer()->setContents(std::nullopt);
         return;
     }
-    layer()->setContents(image_->cgImage());
+    if (image_->renderingMode() == UIImage::RenderingMode::alwaysTemplate) {
+        auto bitmap = tinted(image_->cgImage(), *tintColor());
+        layer()->setContents(bitmap ? bitmap : std::optional<CGImage>(image_->cgImage()));
+    } else {
+        layer()->setContents(image_->cgImage());
+    }
     layer()->setContentsScale(image_->scale());
 }
 

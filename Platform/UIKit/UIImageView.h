@@ -2,7 +2,8 @@
 // A view that shows an image as its layer's contents, placed by the content mode
 // (scale-to-fill by default, aspect fit, aspect fill, centre). Its intrinsic size is the
 // image's size in points ((0, 0) without one). Aspect-fill overflow is clipped only with
-// clipsToBounds. Not interactive by default.
+// clipsToBounds. A template image is drawn in the view's tint colour (re-tinted when the
+// tint changes). Not interactive by default.
 #include <memory>
 
 #include "Platform/UIKit/UIImage.h"

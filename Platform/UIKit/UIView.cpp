@@ -232,8 +232,7 @@ std::shared_ptr<const UIColor> UIView::backgroundColor() const { return backgrou
 void UIView::setBackgroundColor(std::shared_ptr<const UIColor> color) {
     backgroundColor_ = std::move(color);
     if (backgroundColor_)
-        layer_->setBackgroundColor(
-            CGColor(backgroundColor_->red(), backgroundColor_->green(), backgroundColor_->blue(), backgroundColor_->alpha()));
+        layer_->setBackgroundColor(backgroundColor_->cgColor());
     else
         layer_->setBackgroundColor(std::nullopt);
 }
@@ -265,8 +264,7 @@ std::shared_ptr<const UIColor> UIView::tintColor() const {
         auto parent = view->superview_.lock();
         view = parent.get();
     }
-    static const auto systemBlue = UIColor::make(0, 122.0 / 255.0, 1, 1);
-    return systemBlue;
+    return UIColor::systemBlue();
 }
 
 void UIView::setTintColor(std::shared_ptr<const UIColor> color) {
