@@ -137,6 +137,7 @@ public:
     }
 
     std::optional<NSError> start();
+    // Worker: reports the outcome and releases the curl handle.
     void finish(CURLcode code, bool cancelledByHandle);
 
     static size_t onBody(char* data, size_t size, size_t count, void* context);
@@ -148,6 +149,7 @@ private:
     void removeTemporaryFile() {
         if (!temporaryPath.empty()) ::unlink(temporaryPath.c_str());
     }
+    void conclude(CURLcode code, bool cancelledByHandle);
     std::optional<NSError> place(const URL& temporaryURL, const HTTPResponse& response, URL& destination);
 
     mutable std::mutex stateMutex_;
@@ -345,6 +347,19 @@ void Transfer::finish(CURLcode code, bool cancelledByHandle) {
         ::close(fd);
         fd = -1;
     }
+    conclude(code, cancelledByHandle);
+    // Released here on the worker, never on a callback queue's thread.
+    if (easy) {
+        curl_easy_cleanup(easy);
+        easy = nullptr;
+    }
+    if (headerList) {
+        curl_slist_free_all(headerList);
+        headerList = nullptr;
+    }
+}
+
+void Transfer::conclude(CURLcode code, bool cancelledByHandle) {
     const URL& url = request.url;
     const bool cancelled = decide() || cancelledByHandle;
     auto fail = [&](NSError error, std::optional<HTTPResponse> response = std::nullopt) {
