@@ -18,8 +18,26 @@ bool finite(const CGRect& r) {
            std::isfinite(r.size.height);
 }
 
-CGPoint onEllipse(const CGPoint& c, CGFloat rx, CGFloat ry, CGFloat angle) {
-    return {c.x + rx * std::cos(angle), c.y + ry * std::sin(angle)};
+// Cosine and sine, exact at whole quarter turns, so rounded rectangles and circles end
+// exactly on their boxes.
+void cosSin(CGFloat angle, CGFloat& c, CGFloat& s) {
+    const CGFloat quarters = angle / (kPi / 2);
+    const CGFloat nearest = std::round(quarters);
+    if (std::abs(quarters - nearest) < 1e-12 && std::abs(nearest) < 1e15) {
+        static const CGFloat cosines[4] = {1, 0, -1, 0};
+        const int q = static_cast<int>(std::fmod(nearest, 4.0) + 4) % 4;
+        c = cosines[q];
+        s = cosines[(q + 3) % 4];
+        return;
+    }
+    c = std::cos(angle);
+    s = std::sin(angle);
+}
+
+CGPoint onEllipse(const CGPoint& center, CGFloat rx, CGFloat ry, CGFloat angle) {
+    CGFloat c = 0, s = 0;
+    cosSin(angle, c, s);
+    return {center.x + rx * c, center.y + ry * s};
 }
 
 }  // namespace
@@ -87,8 +105,11 @@ void CGMutablePath::appendArcSegments(const CGPoint& center, CGFloat rx, CGFloat
         const CGFloat a1 = startAngle + step * (i + 1);
         const CGPoint p0 = onEllipse(center, rx, ry, a0);
         const CGPoint p1 = onEllipse(center, rx, ry, a1);
-        const CGPoint c1{p0.x - k * rx * std::sin(a0), p0.y + k * ry * std::cos(a0)};
-        const CGPoint c2{p1.x + k * rx * std::sin(a1), p1.y - k * ry * std::cos(a1)};
+        CGFloat cos0 = 0, sin0 = 0, cos1 = 0, sin1 = 0;
+        cosSin(a0, cos0, sin0);
+        cosSin(a1, cos1, sin1);
+        const CGPoint c1{p0.x - k * rx * sin0, p0.y + k * ry * cos0};
+        const CGPoint c2{p1.x + k * rx * sin1, p1.y - k * ry * cos1};
         append(CGPathElementType::addCurveToPoint, {c1, c2, p1});
         a0 = a1;
     }
