@@ -17,16 +17,17 @@ using Record = OVAIGCEnhanceInformation;
 
 // The shared store lives for the whole process, in a folder of its own.
 const std::string& sharedStoreFolder() {
-    static const std::string folder = [] {
+    // Kept until exit (never destroyed, so the exit handler can still read it).
+    static const std::string* folder = [] {
         std::string pattern = std::filesystem::temp_directory_path().string() + "/nuvarin-shared-XXXXXX";
-        if (!mkdtemp(pattern.data())) return std::string();
+        auto* made = new std::string(mkdtemp(pattern.data()) ? pattern : std::string());
         std::atexit([] {
             std::error_code ignored;
-            std::filesystem::remove_all(sharedStoreFolder(), ignored);
+            if (!sharedStoreFolder().empty()) std::filesystem::remove_all(sharedStoreFolder(), ignored);
         });
-        return pattern;
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 std::vector<std::string>& firstTouchLines() {
