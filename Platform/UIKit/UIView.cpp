@@ -121,6 +121,7 @@ void UIView::attach(const std::shared_ptr<UIView>& view, const std::function<voi
         auto& list = oldParent->subviews_;
         list.erase(std::find(list.begin(), list.end(), keep));
         oldParent->setNeedsLayout();
+        keep->constraints_.clear();  // they related it to its old parent and siblings
     }
     subviewIndex = std::clamp<int64_t>(subviewIndex, 0, static_cast<int64_t>(subviews_.size()));
     placeLayer();
@@ -216,6 +217,7 @@ void UIView::removeFromSuperview() {
     auto& list = parent->subviews_;
     list.erase(std::find(list.begin(), list.end(), keep));
     superview_.reset();
+    constraints_.clear();  // they related it to its old parent and siblings
     layer_->removeFromSuperlayer();
     parent->setNeedsLayout();
     didMoveToSuperview();

@@ -146,7 +146,9 @@ public:
     ConstraintAnchor anchorCenterY() { return {weakSelf<UIView>(), ConstraintAttribute::centerY}; }
     ConstraintAnchor anchorWidth() { return {weakSelf<UIView>(), ConstraintAttribute::width}; }
     ConstraintAnchor anchorHeight() { return {weakSelf<UIView>(), ConstraintAttribute::height}; }
-    // The constraints this view is the first item of, in the order made.
+    // The constraints this view is the first item of, in the order made. Removing the view
+    // from its superview (or moving it to another) drops them; a sibling's constraints that
+    // refer to a view that is no longer its sibling are skipped.
     const std::vector<std::shared_ptr<LayoutConstraint>>& layoutConstraints() const { return constraints_; }
     void addLayoutConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
     void removeAllLayoutConstraints();

@@ -140,6 +140,13 @@ TEST_F(ConstraintTest, OverDeterminedAxisAndCyclesAreUsageErrors) {
     EXPECT_EQ(b->frame(), (CGRect{7, 7, 7, 7}));
     EXPECT_EQ(takeUsageErrors().size(), 1u);
 
+    // Leaving the superview drops a's constraints, which breaks the cycle: b follows a again.
+    a->removeFromSuperview();
+    parent->addSubview(a);
+    EXPECT_TRUE(a->layoutConstraints().empty());
+    parent->layoutIfNeeded();
+    EXPECT_EQ(b->frame(), (CGRect{10, 7, 7, 7}));
+
     auto orphan = UIView::make();
     makeConstraints(orphan, [](ConstraintMaker& make) { make.edges.equalToSuperview(); });
     EXPECT_TRUE(orphan->layoutConstraints().empty());
