@@ -140,10 +140,10 @@ void TextRenderer::draw(cairo_t* cr, const std::string& text, const CGRect& rect
     pango_layout_set_wrap(layout, style.lineBreakMode == NSLineBreakMode::byCharWrapping ? PANGO_WRAP_CHAR
                                                                                         : PANGO_WRAP_WORD_CHAR);
     if (truncating) {
-        // A height limit makes the last kept line carry the rest of the text, ellipsized.
+        // A line limit makes the last kept line of a paragraph carry the rest of it,
+        // ellipsized. (Lines of further paragraphs beyond the limit are dropped below.)
         pango_layout_set_ellipsize(layout, ellipsizeMode(style.lineBreakMode));
-        const CGFloat limit = (static_cast<CGFloat>(maxLines) + 0.5) * font->lineHeight() * PANGO_SCALE;
-        pango_layout_set_height(layout, limit < INT_MAX ? static_cast<int>(limit) : -1);
+        pango_layout_set_height(layout, maxLines < INT_MAX ? -static_cast<int>(maxLines) : -1);
     }
 
     const auto boxes = lines(layout, maxLines);
