@@ -1,7 +1,7 @@
 #pragma once
-// How a context treats stored changes arriving for objects it has changed itself.
-// Only the property-by-property policy with the context's own values winning is offered
-// besides the default, which refuses nothing here either (the store is written row-wise).
+// How a context treats saved changes merged into objects it has changed itself. Both keep
+// the context's own changed attributes and take the others from the store (rows are
+// written whole, so no save is refused for a conflict).
 namespace platform {
 
 enum class NSMergePolicy { errorMergePolicy, mergeByPropertyObjectTrump };

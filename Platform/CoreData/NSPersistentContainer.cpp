@@ -9,7 +9,11 @@ NSPersistentContainer::NSPersistentContainer(std::string name, std::shared_ptr<N
     coordinator_ = std::make_shared<NSPersistentStoreCoordinator>(model_);
     viewContext_ =
         NSManagedObjectContext::make(NSManagedObjectContextConcurrencyType::mainQueueConcurrencyType, coordinator_);
-    persistentStoreDescriptions.emplace_back(defaultDirectoryURL().appendingPathComponent(name_ + ".sqlite"));
+    // With no application-support folder known there is no default place: loading then fails.
+    NSPersistentStoreDescription description;
+    if (!StandardFolders::applicationSupport().empty())
+        description.url = defaultDirectoryURL().appendingPathComponent(name_ + ".sqlite");
+    persistentStoreDescriptions.push_back(std::move(description));
 }
 
 std::shared_ptr<NSPersistentContainer> NSPersistentContainer::make(

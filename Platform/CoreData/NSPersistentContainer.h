@@ -1,6 +1,7 @@
 #pragma once
 // A named data stack: a model, one SQLite store and its contexts. The store file is
-// "<name>.sqlite" in the application-support folder unless the description names another.
+// "<name>.sqlite" in the application-support folder (read when the container is made)
+// unless the description names another; with no such folder known the load fails.
 // viewContext is the main-queue context (with its own read connection); each
 // newBackgroundContext() is a new private-queue context.
 #include <functional>

@@ -1,5 +1,6 @@
 #include "Platform/CoreData/NSPersistentStoreCoordinator.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>

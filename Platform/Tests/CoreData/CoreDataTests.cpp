@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Platform/CoreData/NSPersistentContainer.h"
+#include "Platform/Foundation/StandardFolders.h"
 #include "Platform/Testing/PlatformTestFixture.h"
 
 namespace platform {
@@ -365,6 +366,40 @@ TEST_F(CoreDataTest, MainContextBlocksFromAWorkerRunOnTheMainThread) {
     EXPECT_TRUE(runUntil([&] { return done.load(); }));
     worker.join();
     EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST_F(CoreDataTest, TheDefaultStoreLivesInTheApplicationSupportFolder) {
+    auto model = NSManagedObjectModel::makeFromJSONText(kModelV2);
+    auto container = NSPersistentContainer::make("Item", model);
+    std::optional<NSError> error;
+    container->loadPersistentStores([&](const NSPersistentStoreDescription&, const std::optional<NSError>& e) { error = e; });
+    EXPECT_FALSE(error.has_value());
+    EXPECT_TRUE(std::filesystem::exists(rootFolder() + "/Application Support/Item.sqlite"));
+
+    StandardFolders::setApplicationSupport("");
+    auto nowhere = NSPersistentContainer::make("Item", model);
+    nowhere->loadPersistentStores([&](const NSPersistentStoreDescription&, const std::optional<NSError>& e) { error = e; });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), NSPersistentStoreOpenError);
+    EXPECT_FALSE(std::filesystem::exists("Item.sqlite"));
+}
+
+TEST_F(CoreDataTest, AThreadAlreadyWritingCannotStartASecondWrite) {
+    auto container = open(kModelV2);
+    auto first = container->newBackgroundContext();
+    auto second = container->newBackgroundContext();
+    first->performAndWait([&] {
+        ASSERT_TRUE(first->fetch(NSFetchRequest("Item")).ok());  // holds the writer from here on
+        second->performAndWait([&] {
+            insertItem(second, "nested", 1);
+            auto error = second->save();
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(error->code(), SQLITE_MISUSE);
+        });
+        insertItem(first, "outer", 2);
+        EXPECT_FALSE(first->save().has_value());
+    });
+    EXPECT_EQ(keys(container->viewContext()->fetch(NSFetchRequest("Item"))), std::vector<std::string>{"outer"});
 }
 
 }  // namespace
