@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "Platform/Testing/PixelProbe.h"
 #include "Platform/Testing/UIFixture.h"
@@ -21,6 +22,20 @@ int rightmostInk(const std::shared_ptr<const UIImage>& image) {
         for (int y = 0; y < bitmap.height(); ++y)
             if (bitmap.pixelAt(x, y)->a > 0) return x;
     return -1;
+}
+
+// How many pixel rows hold any ink.
+int inkHeight(const std::shared_ptr<const UIImage>& image) {
+    const CGImage& bitmap = image->cgImage();
+    int top = -1, bottom = -1;
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            if (bitmap.pixelAt(x, y)->a > 0) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
 }
 
 class LabelTest : public UIFixture {};
@@ -64,6 +79,7 @@ TEST_F(LabelTest, TruncatedAndShrunkTextStaysInsideTheBounds) {
         const char* name;
         bool shrink;
     };
+    std::map<bool, int> heights;
     for (const Case& c : {Case{"truncate", false}, Case{"shrink", true}}) {
         auto canvas = UIView::make({0, 0, 120, 20});
         auto label = UILabel::make({0, 0, 60, 20});
@@ -78,10 +94,12 @@ TEST_F(LabelTest, TruncatedAndShrunkTextStaysInsideTheBounds) {
         const int ink = rightmostInk(image);
         EXPECT_GT(ink, 60) << c.name;  // pixels at scale 2: ink reaches past 30 points
         EXPECT_LT(ink, 120) << c.name;  // but never past the label's 60 points
+        heights[c.shrink] = inkHeight(image);
         // Shrink-to-fit changes the drawing only.
         label->setAdjustsFontSizeToFitWidth(!c.shrink);
         EXPECT_EQ(label->intrinsicContentSize(), intrinsic);
     }
+    EXPECT_LT(heights[true], heights[false]);  // the shrunk font draws smaller glyphs
 }
 
 TEST_F(LabelTest, TextIsDrawnVerticallyCentredInTheTextColour) {
