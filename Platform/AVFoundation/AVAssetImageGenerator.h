@@ -62,10 +62,10 @@ public:
     bool appliesPreferredTrackTransform() const;
     void setAppliesPreferredTrackTransform(bool applies);
 
-    // Queues one batch; returns at once.
-    void generateCGImagesAsynchronouslyForTimes(const std::vector<NSValue>& times, CompletionHandler handler);
+    // Queues one batch; returns at once. (Virtual so tests can stand a generator in.)
+    virtual void generateCGImagesAsynchronouslyForTimes(const std::vector<NSValue>& times, CompletionHandler handler);
     // Every time not yet answered answers `cancelled`.
-    void cancelAllCGImageGeneration();
+    virtual void cancelAllCGImageGeneration();
 
     // The picture at a time, made on the calling thread with the current settings; the
     // frame's own time goes to `actualTime` when given.
