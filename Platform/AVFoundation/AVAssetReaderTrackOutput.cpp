@@ -1,0 +1,119 @@
+#include "Platform/AVFoundation/AVAssetReaderTrackOutput.h"
+
+#include <atomic>
+#include <limits>
+
+#include "Platform/AVFoundation/AVAssetReader.h"
+#include "Platform/AVFoundation/AVAssetReaderAudioDecoder.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int64_t kNoFailure = -1;
+std::atomic<int64_t> gFailAfterFrames{kNoFailure};
+
+// The first frame at or after `time` at `rate` frames per second; 0 below zero, the
+// largest frame for +infinity or beyond the 64-bit range.
+int64_t frameAtOrAfter(const CMTime& time, int rate) {
+    if (time.isPositiveInfinity() || time.isIndefinite() || time.isInvalid()) return std::numeric_limits<int64_t>::max();
+    if (!time.isNumeric() || time <= kCMTimeZero) return 0;
+    const CMTime converted = CMTimeConvertScale(time, rate, CMTimeRoundingMethod::roundTowardPositiveInfinity);
+    if (converted.isPositiveInfinity() || !converted.isNumeric()) return std::numeric_limits<int64_t>::max();
+    return converted.value;
+}
+
+}  // namespace
+
+std::shared_ptr<AVAssetReaderTrackOutput> AVAssetReaderTrackOutput::makeWithStreamIndex(int streamIndex,
+                                                                                        AVOutputSettings outputSettings) {
+    return platform::make<AVAssetReaderTrackOutput>(streamIndex, std::move(outputSettings));
+}
+
+AVAssetReaderTrackOutput::AVAssetReaderTrackOutput(int streamIndex, AVOutputSettings outputSettings)
+    : streamIndex_(streamIndex), outputSettings_(std::move(outputSettings)) {}
+
+AVAssetReaderTrackOutput::~AVAssetReaderTrackOutput() = default;
+
+void AVAssetReaderTrackOutput::setFailureAfterFramesForTesting(std::optional<int64_t> frames) {
+    gFailAfterFrames = frames ? std::max<int64_t>(*frames, 0) : kNoFailure;
+}
+
+std::optional<NSError> AVAssetReaderTrackOutput::startReadingFrom(const std::string& path, const CMTimeRange& range) {
+    if (!isSupportedAudioOutputSettings(outputSettings_)) {
+        return NSError(AVFoundationErrorDomain, -11841,
+                       "The output settings are not supported: only 16-bit interleaved little-endian integer linear PCM");
+    }
+    auto opened = media::AudioStreamDecoder::open(path, streamIndex_);
+    if (!opened.ok()) return opened.error();
+    auto decoder = std::move(opened.value());
+    const int rate = decoder->sampleRate();
+    const int64_t start = frameAtOrAfter(range.start, rate);
+    const int64_t end = range.duration.isPositiveInfinity() ? std::numeric_limits<int64_t>::max()
+                                                            : frameAtOrAfter(range.end(), rate);
+    if (!decoder->setFrameRange(start, end)) {
+        return NSError(AVFoundationErrorDomain, -11800, "The time range cannot be reached in the file");
+    }
+
+    AudioStreamBasicDescription description;
+    description.mSampleRate = rate;
+    description.mFormatID = kAudioFormatLinearPCM;
+    description.mFormatFlags = kAudioFormatFlagIsSignedInteger | kAudioFormatFlagIsPacked;
+    description.mChannelsPerFrame = static_cast<uint32_t>(decoder->channelCount());
+    description.mBitsPerChannel = 16;
+    description.mBytesPerFrame = 2 * description.mChannelsPerFrame;
+    description.mFramesPerPacket = 1;
+    description.mBytesPerPacket = description.mBytesPerFrame;
+
+    std::lock_guard<std::mutex> lock(mutex_);
+    format_ = CMAudioFormatDescriptionCreate(description);
+    decoder_ = std::move(decoder);
+    deliveredFrames_ = 0;
+    const int64_t failAfter = gFailAfterFrames.load();
+    failAfterFrames_ = failAfter == kNoFailure ? std::nullopt : std::optional<int64_t>(failAfter);
+    return std::nullopt;
+}
+
+void AVAssetReaderTrackOutput::stopReading() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    decoder_.reset();
+}
+
+CMSampleBufferRef AVAssetReaderTrackOutput::copyNextSampleBuffer() {
+    auto reader = reader_.lock();
+    if (!reader || reader->status() != AVAssetReaderStatus::reading) return nullptr;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!decoder_) return nullptr;
+    if (failAfterFrames_ && deliveredFrames_ >= *failAfterFrames_) {
+        decoder_.reset();
+        lock.unlock();
+        reader->outputDidFail(NSError(AVFoundationErrorDomain, -11800, "The read was stopped for a test"));
+        return nullptr;
+    }
+    media::AudioChunk chunk;
+    NSError error;
+    const auto step = decoder_->next(chunk, error);
+    if (step != media::AudioStreamDecoder::Step::chunk) {
+        decoder_.reset();
+        lock.unlock();
+        if (step == media::AudioStreamDecoder::Step::end) {
+            reader->outputDidComplete();
+        } else {
+            reader->outputDidFail(error);
+        }
+        return nullptr;
+    }
+    if (failAfterFrames_ && chunk.frameCount > *failAfterFrames_ - deliveredFrames_) {
+        chunk.frameCount = *failAfterFrames_ - deliveredFrames_;
+        chunk.bytes.resize(static_cast<size_t>(chunk.frameCount) * 2 * decoder_->channelCount());
+    }
+    deliveredFrames_ += chunk.frameCount;
+    const int rate = decoder_->sampleRate();
+    const auto frames = chunk.frameCount;
+    const auto first = chunk.firstFrame;
+    std::vector<std::vector<char>> pieces;
+    pieces.push_back(std::move(chunk.bytes));
+    return CMSampleBuffer::make(CMBlockBuffer::make(std::move(pieces)), format_, frames, CMTimeMake(first, rate));
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+// Reads one audio track of the reader's asset as 16-bit signed, little-endian, interleaved
+// linear PCM at the track's own rate and channels: each sample buffer is one decoded and
+// converted chunk, in one piece, stamped with its media time. Settings other than exactly
+// that make the reader's startReading fail.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "Platform/AVFoundation/AVAssetReaderOutput.h"
+#include "Platform/AVFoundation/AVAssetReaderOutputSettings.h"
+#include "Platform/CoreMedia/CMFormatDescription.h"
+
+namespace platform {
+
+namespace media {
+class AudioStreamDecoder;
+}
+
+class AVAssetReaderTrackOutput : public AVAssetReaderOutput {
+public:
+    // The audio stream at `streamIndex` of the file (negative: its first audio stream).
+    static std::shared_ptr<AVAssetReaderTrackOutput> makeWithStreamIndex(int streamIndex, AVOutputSettings outputSettings);
+
+    AVAssetReaderTrackOutput(int streamIndex, AVOutputSettings outputSettings);
+    ~AVAssetReaderTrackOutput() override;
+
+    std::string className() const override { return "AVAssetReaderTrackOutput"; }
+
+    const AVOutputSettings& outputSettings() const { return outputSettings_; }
+    CMSampleBufferRef copyNextSampleBuffer() override;
+
+    // Test hook, for every output of the process: after this many frames a read fails (the
+    // next buffer is none, the reader's status failed). None turns it off.
+    static void setFailureAfterFramesForTesting(std::optional<int64_t> frames);
+
+protected:
+    std::optional<NSError> startReadingFrom(const std::string& path, const CMTimeRange& range) override;
+    void stopReading() override;
+
+private:
+    const int streamIndex_;
+    const AVOutputSettings outputSettings_;
+    std::mutex mutex_;
+    std::unique_ptr<media::AudioStreamDecoder> decoder_;
+    CMAudioFormatDescriptionRef format_;
+    int64_t deliveredFrames_ = 0;
+    std::optional<int64_t> failAfterFrames_;
+};
+
+}  // namespace platform
