@@ -200,16 +200,13 @@ void CALayer::display() {
     needsDisplay_ = false;
     auto target = delegate.lock();
     if (!target) return;
+    // The delegate draws into a recording of bounds × contentsScale: no pixels are
+    // allocated (a layer thousands of points wide costs nothing until it is rendered), and
+    // rendering replays it at the render's own scale.
     const CGFloat scale = contentsScale_;
-    const double pw = std::ceil(std::max(0.0, bounds_.width()) * scale);
-    const double ph = std::ceil(std::max(0.0, bounds_.height()) * scale);
-    if (!CGImage::isAcceptableSize(static_cast<int64_t>(pw), static_cast<int64_t>(ph)) &&
-        !(pw == 0 || ph == 0)) {
-        UsageErrors::record("CALayer.display: the layer is too large to draw");
-        return;
-    }
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pw), static_cast<int>(ph));
+    const double w = std::max(0.0, bounds_.width()), h = std::max(0.0, bounds_.height());
+    cairo_rectangle_t extents{0, 0, w * scale, h * scale};
+    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
     {
@@ -217,13 +214,14 @@ void CALayer::display() {
         target->drawIn(*this, ctx);
     }
     cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    if (pw > 0 && ph > 0) {
-        displayBitmap_ = CGImage::makeByAdoptingSurface(surface);
-    } else {
-        cairo_surface_destroy(surface);
-        displayBitmap_.reset();
+    double ix = 0, iy = 0, iw = 0, ih = 0;
+    cairo_recording_surface_ink_extents(surface, &ix, &iy, &iw, &ih);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || iw <= 0 || ih <= 0) {
+        cairo_surface_destroy(surface);  // nothing drawn
+        displayRecording_.reset();
+        return;
     }
+    displayRecording_ = std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
     displayScale_ = scale;
 }
 
@@ -326,14 +324,11 @@ void CALayer::renderBody(cairo_t* cr) const {
         cairo_clip(cr);
     }
     if (contents_) drawContents(cr, *contents_, contentsScale_);
-    if (displayBitmap_) {
+    if (displayRecording_) {
         cairo_save(cr);
-        cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
-        cairo_clip(cr);
         cairo_translate(cr, b.minX(), b.minY());
         cairo_scale(cr, 1 / displayScale_, 1 / displayScale_);
-        cairo_set_source_surface(cr, displayBitmap_->cairoSurface(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_set_source_surface(cr, displayRecording_.get(), 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
     }

@@ -94,8 +94,10 @@ public:
     void insertSublayerAbove(const std::shared_ptr<CALayer>& layer, const std::shared_ptr<CALayer>& sibling);
     void removeFromSuperlayer();
 
-    // Display: a marked layer asks its delegate to draw into a bitmap of bounds × contents
-    // scale at the next display pass (or displayIfNeeded), and draws that bitmap as content.
+    // Display: a marked layer asks its delegate to draw into a canvas of bounds × contents
+    // scale (with the bounds' origin at the canvas origin, drawing outside it cut off) at the
+    // next display pass or displayIfNeeded, and draws that as its content. The canvas is a
+    // recording, replayed when rendering, so its size costs nothing and any size works.
     std::weak_ptr<CALayerDelegate> delegate;
     void setNeedsDisplay();
     bool needsDisplay() const { return needsDisplay_; }
@@ -148,8 +150,9 @@ private:
     std::weak_ptr<CALayer> maskOwner_;
     std::vector<std::shared_ptr<CALayer>> sublayers_;
     bool needsDisplay_ = false;
-    // What the delegate drew at the last display, at `displayScale_`.
-    std::optional<CGImage> displayBitmap_;
+    // What the delegate drew at the last display (a Cairo recording at `displayScale_`);
+    // null when it drew nothing.
+    std::shared_ptr<cairo_surface_t> displayRecording_;
     CGFloat displayScale_ = 1;
     std::vector<std::string> animationOrder_;
     std::map<std::string, std::shared_ptr<CABasicAnimation>> animations_;

@@ -243,7 +243,7 @@ public:
     }
 };
 
-TEST_F(CALayerTest, DisplayCallsTheDelegateOnceAtAnySizeAndDrawsItsBitmap) {
+TEST_F(CALayerTest, DisplayCallsTheDelegateOnceAtAnySizeAndDrawsWhatItDrew) {
     auto delegate = std::make_shared<DrawingDelegate>();
     auto root = layerWith({0, 0, 10, 10}, kWhiteColor);
     root->delegate = delegate;
@@ -263,6 +263,16 @@ TEST_F(CALayerTest, DisplayCallsTheDelegateOnceAtAnySizeAndDrawsItsBitmap) {
     empty->displayIfNeeded();
     EXPECT_EQ(delegate->calls, 2);
     EXPECT_EQ(delegate->lastSize, (CGSize{0, 0}));
+
+    // Wider than any bitmap may be (a long waveform): still drawn, no error.
+    auto wide = CALayer::make();
+    wide->setBounds({0, 0, 20000, 30});
+    wide->setContentsScale(3);
+    wide->delegate = delegate;
+    wide->setNeedsDisplay();
+    wide->displayIfNeeded();
+    EXPECT_EQ(delegate->calls, 3);
+    EXPECT_EQ(delegate->lastSize, (CGSize{20000, 30}));
 }
 
 }  // namespace
