@@ -44,7 +44,7 @@ std::shared_ptr<LayoutConstraint> ConstraintMakerEditable::constraint() const {
 ConstraintMaker::ConstraintMaker(std::shared_ptr<UIView> view, bool updating)
     : view_(std::move(view)), updating_(updating) {}
 
-ConstraintMakerEditable ConstraintMakerExtendable::relate(ConstraintRelation relation,
+ConstraintMakerEditable ConstraintMakerRelatable::relate(ConstraintRelation relation,
                                                           const std::function<Target(Attr)>& targetFor) {
     ConstraintMakerEditable editable;
     const auto& view = maker_.view();
@@ -72,7 +72,7 @@ ConstraintMakerEditable ConstraintMakerExtendable::relate(ConstraintRelation rel
     return editable;
 }
 
-ConstraintMakerEditable ConstraintMakerExtendable::relateToView(ConstraintRelation relation,
+ConstraintMakerEditable ConstraintMakerRelatable::relateToView(ConstraintRelation relation,
                                                                 const std::shared_ptr<UIView>& target,
                                                                 std::optional<Attr> attribute) {
     auto superview = maker_.view() ? maker_.view()->superview() : nullptr;
@@ -83,7 +83,7 @@ ConstraintMakerEditable ConstraintMakerExtendable::relateToView(ConstraintRelati
     });
 }
 
-ConstraintMakerEditable ConstraintMakerExtendable::relateToNumbers(ConstraintRelation relation, CGFloat width,
+ConstraintMakerEditable ConstraintMakerRelatable::relateToNumbers(ConstraintRelation relation, CGFloat width,
                                                                    CGFloat height) {
     return relate(relation, [&](Attr a) -> Target {
         if (isSize(a)) return {Kind::constant, {}, a, a == Attr::width ? width : height};
@@ -91,34 +91,34 @@ ConstraintMakerEditable ConstraintMakerExtendable::relateToNumbers(ConstraintRel
     });
 }
 
-ConstraintMakerEditable ConstraintMakerExtendable::equalToSuperview() {
+ConstraintMakerEditable ConstraintMakerRelatable::equalToSuperview() {
     return relate(ConstraintRelation::equal, [](Attr a) -> Target { return {Kind::superview, {}, a, 0}; });
 }
-ConstraintMakerEditable ConstraintMakerExtendable::equalTo(const ConstraintAnchor& anchor) {
+ConstraintMakerEditable ConstraintMakerRelatable::equalTo(const ConstraintAnchor& anchor) {
     return relateToView(ConstraintRelation::equal, anchor.view.lock(), anchor.attribute);
 }
-ConstraintMakerEditable ConstraintMakerExtendable::equalTo(const std::shared_ptr<UIView>& view) {
+ConstraintMakerEditable ConstraintMakerRelatable::equalTo(const std::shared_ptr<UIView>& view) {
     return relateToView(ConstraintRelation::equal, view, std::nullopt);
 }
-ConstraintMakerEditable ConstraintMakerExtendable::equalTo(CGFloat value) {
+ConstraintMakerEditable ConstraintMakerRelatable::equalTo(CGFloat value) {
     return relateToNumbers(ConstraintRelation::equal, value, value);
 }
-ConstraintMakerEditable ConstraintMakerExtendable::equalTo(const CGSize& size) {
+ConstraintMakerEditable ConstraintMakerRelatable::equalTo(const CGSize& size) {
     return relateToNumbers(ConstraintRelation::equal, size.width, size.height);
 }
-ConstraintMakerEditable ConstraintMakerExtendable::lessThanOrEqualToSuperview() {
+ConstraintMakerEditable ConstraintMakerRelatable::lessThanOrEqualToSuperview() {
     return relate(ConstraintRelation::lessThanOrEqual, [](Attr a) -> Target { return {Kind::superview, {}, a, 0}; });
 }
-ConstraintMakerEditable ConstraintMakerExtendable::lessThanOrEqualTo(const ConstraintAnchor& anchor) {
+ConstraintMakerEditable ConstraintMakerRelatable::lessThanOrEqualTo(const ConstraintAnchor& anchor) {
     return relateToView(ConstraintRelation::lessThanOrEqual, anchor.view.lock(), anchor.attribute);
 }
-ConstraintMakerEditable ConstraintMakerExtendable::lessThanOrEqualTo(const std::shared_ptr<UIView>& view) {
+ConstraintMakerEditable ConstraintMakerRelatable::lessThanOrEqualTo(const std::shared_ptr<UIView>& view) {
     return relateToView(ConstraintRelation::lessThanOrEqual, view, std::nullopt);
 }
-ConstraintMakerEditable ConstraintMakerExtendable::lessThanOrEqualTo(CGFloat value) {
+ConstraintMakerEditable ConstraintMakerRelatable::lessThanOrEqualTo(CGFloat value) {
     return relateToNumbers(ConstraintRelation::lessThanOrEqual, value, value);
 }
-ConstraintMakerEditable ConstraintMakerExtendable::lessThanOrEqualTo(const CGSize& size) {
+ConstraintMakerEditable ConstraintMakerRelatable::lessThanOrEqualTo(const CGSize& size) {
     return relateToNumbers(ConstraintRelation::lessThanOrEqual, size.width, size.height);
 }
 

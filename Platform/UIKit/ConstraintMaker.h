@@ -7,7 +7,8 @@
 //         make.height.equalTo(13);
 //     });
 //
-// A relation is to the superview's same attribute, to a sibling's anchor or view (the same
+// Attributes chain (make.top.bottom.equalToSuperview() constrains both). A relation is to
+// the superview's same attribute, to a sibling's anchor or view (the same
 // attribute), or to a number: a size for width and height, an offset from the superview's
 // same attribute for edges and centres. `offset(c)` adds c; `inset(c)` moves edges inwards
 // (left and top +c, right and bottom −c, sizes −2c). Each relation returns the constraints
@@ -16,6 +17,7 @@
 // attribute, relation and target (none: a usage error). Made on a view without a superview,
 // nothing is installed (a usage error).
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -36,15 +38,16 @@ public:
     const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return items_; }
 
 private:
-    friend class ConstraintMakerExtendable;
+    friend class ConstraintMakerRelatable;
     std::vector<std::shared_ptr<LayoutConstraint>> items_;
     std::vector<CGFloat> bases_;
 };
 
-// One attribute or group of a maker (make.left, make.edges, ...).
-class ConstraintMakerExtendable {
+// The relations of one attribute, a chain of attributes or a group (make.left,
+// make.top.bottom, make.edges, ...).
+class ConstraintMakerRelatable {
 public:
-    ConstraintMakerExtendable(ConstraintMaker& maker, std::vector<ConstraintAttribute> attributes)
+    ConstraintMakerRelatable(ConstraintMaker& maker, std::vector<ConstraintAttribute> attributes)
         : maker_(maker), attributes_(std::move(attributes)) {}
 
     ConstraintMakerEditable equalToSuperview();
@@ -57,6 +60,12 @@ public:
     ConstraintMakerEditable lessThanOrEqualTo(const std::shared_ptr<UIView>& view);
     ConstraintMakerEditable lessThanOrEqualTo(CGFloat value);
     ConstraintMakerEditable lessThanOrEqualTo(const CGSize& size);
+
+protected:
+    static std::vector<ConstraintAttribute> with(std::vector<ConstraintAttribute> list, ConstraintAttribute a) {
+        list.push_back(a);
+        return list;
+    }
 
 private:
     struct Target {
@@ -75,22 +84,47 @@ private:
     std::vector<ConstraintAttribute> attributes_;
 };
 
+// An attribute that more attributes can follow (make.left.right), up to `Depth` more.
+template <int Depth>
+class ConstraintMakerExtendable : public ConstraintMakerRelatable {
+public:
+    ConstraintMakerExtendable(ConstraintMaker& maker, std::vector<ConstraintAttribute> attributes)
+        : ConstraintMakerRelatable(maker, attributes),
+          left(maker, with(attributes, ConstraintAttribute::left)),
+          right(maker, with(attributes, ConstraintAttribute::right)),
+          top(maker, with(attributes, ConstraintAttribute::top)),
+          bottom(maker, with(attributes, ConstraintAttribute::bottom)),
+          centerX(maker, with(attributes, ConstraintAttribute::centerX)),
+          centerY(maker, with(attributes, ConstraintAttribute::centerY)),
+          width(maker, with(attributes, ConstraintAttribute::width)),
+          height(maker, with(attributes, ConstraintAttribute::height)) {}
+
+    ConstraintMakerExtendable<Depth - 1> left, right, top, bottom, centerX, centerY, width, height;
+};
+
+template <>
+class ConstraintMakerExtendable<0> : public ConstraintMakerRelatable {
+public:
+    using ConstraintMakerRelatable::ConstraintMakerRelatable;
+};
+
 class ConstraintMaker {
 public:
     ConstraintMaker(std::shared_ptr<UIView> view, bool updating);
 
-    ConstraintMakerExtendable left{*this, {ConstraintAttribute::left}};
-    ConstraintMakerExtendable right{*this, {ConstraintAttribute::right}};
-    ConstraintMakerExtendable top{*this, {ConstraintAttribute::top}};
-    ConstraintMakerExtendable bottom{*this, {ConstraintAttribute::bottom}};
-    ConstraintMakerExtendable centerX{*this, {ConstraintAttribute::centerX}};
-    ConstraintMakerExtendable centerY{*this, {ConstraintAttribute::centerY}};
-    ConstraintMakerExtendable width{*this, {ConstraintAttribute::width}};
-    ConstraintMakerExtendable height{*this, {ConstraintAttribute::height}};
-    ConstraintMakerExtendable edges{*this, {ConstraintAttribute::top, ConstraintAttribute::left,
-                                            ConstraintAttribute::bottom, ConstraintAttribute::right}};
-    ConstraintMakerExtendable center{*this, {ConstraintAttribute::centerX, ConstraintAttribute::centerY}};
-    ConstraintMakerExtendable size{*this, {ConstraintAttribute::width, ConstraintAttribute::height}};
+    // Single attributes, each followed by up to two more (make.left.right.bottom).
+    ConstraintMakerExtendable<2> left{*this, {ConstraintAttribute::left}};
+    ConstraintMakerExtendable<2> right{*this, {ConstraintAttribute::right}};
+    ConstraintMakerExtendable<2> top{*this, {ConstraintAttribute::top}};
+    ConstraintMakerExtendable<2> bottom{*this, {ConstraintAttribute::bottom}};
+    ConstraintMakerExtendable<2> centerX{*this, {ConstraintAttribute::centerX}};
+    ConstraintMakerExtendable<2> centerY{*this, {ConstraintAttribute::centerY}};
+    ConstraintMakerExtendable<2> width{*this, {ConstraintAttribute::width}};
+    ConstraintMakerExtendable<2> height{*this, {ConstraintAttribute::height}};
+    ConstraintMakerRelatable edges{*this, {ConstraintAttribute::top, ConstraintAttribute::left,
+                                           ConstraintAttribute::bottom, ConstraintAttribute::right}};
+    ConstraintMakerRelatable center{*this, {ConstraintAttribute::centerX, ConstraintAttribute::centerY}};
+    ConstraintMakerRelatable size{*this, {ConstraintAttribute::width, ConstraintAttribute::height}};
 
     const std::shared_ptr<UIView>& view() const { return view_; }
     bool isUpdating() const { return updating_; }

@@ -26,8 +26,7 @@ TEST_F(ConstraintTest, EdgesInsetsAndChainedSiblings) {
     auto fill = add(), left = add(), right = add();
     makeConstraints(fill, [](ConstraintMaker& make) { make.edges.equalToSuperview().inset(10); });
     makeConstraints(left, [](ConstraintMaker& make) {
-        make.left.equalTo(4);
-        make.top.equalTo(4);
+        make.left.top.equalTo(4);
         make.size.equalTo(CGSize{30, 20});
     });
     makeConstraints(right, [&](ConstraintMaker& make) {
@@ -80,8 +79,7 @@ TEST_F(ConstraintTest, ParentSizedFromItsChildrenWithEmptyOnesCountingZero) {
     });
     makeConstraints(label, [&](ConstraintMaker& make) {
         make.left.equalTo(icon->anchorRight()).offset(1);
-        make.top.equalToSuperview().offset(1);
-        make.bottom.equalToSuperview().offset(-1);
+        make.top.bottom.equalToSuperview().inset(1);
         make.right.equalToSuperview().offset(-4);
     });
     parent->layoutIfNeeded();
@@ -94,6 +92,8 @@ TEST_F(ConstraintTest, ParentSizedFromItsChildrenWithEmptyOnesCountingZero) {
     parent->layoutIfNeeded();
     EXPECT_DOUBLE_EQ(chip->frame().width(), 3 + 0 + 1 + textWidth + 4);
     EXPECT_DOUBLE_EQ(label->frame().width(), textWidth);
+    EXPECT_EQ(label->frame().minY(), 1);
+    EXPECT_EQ(label->frame().height(), 11);
 }
 
 TEST_F(ConstraintTest, ChangedConstantShowsAtTheNextPassNotBefore) {
