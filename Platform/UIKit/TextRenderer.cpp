@@ -131,7 +131,7 @@ void TextRenderer::draw(cairo_t* cr, const std::string& text, const CGRect& rect
 
     const auto lock = text::pangoLock();
     cairo_save(cr);
-    PangoContext* context = text::newDrawingContext(cr);
+    PangoContext* context = text::drawingContext(cr);
     PangoLayout* layout = newLayout(context, text, *font);
     const bool truncating = isTruncating(style.lineBreakMode);
     const bool clipsLine = style.lineBreakMode == NSLineBreakMode::byClipping && maxLines == 1;
@@ -172,7 +172,6 @@ void TextRenderer::draw(cairo_t* cr, const std::string& text, const CGRect& rect
         }
     }
     g_object_unref(layout);
-    g_object_unref(context);
     cairo_restore(cr);
 }
 

@@ -62,9 +62,12 @@ PangoContext* measuringContext() {
     return context;
 }
 
-PangoContext* newDrawingContext(cairo_t* cr) {
-    PangoContext* context = pango_font_map_create_context(fontMap());
-    configure(context);
+PangoContext* drawingContext(cairo_t* cr) {
+    static PangoContext* const context = [] {
+        PangoContext* made = pango_font_map_create_context(fontMap());
+        configure(made);
+        return made;
+    }();
     pango_cairo_update_context(cr, context);
     return context;
 }

@@ -16,8 +16,9 @@ std::unique_lock<std::recursive_mutex> pangoLock();
 
 // A context for layout without a drawing target (identity matrix); shared, never freed.
 PangoContext* measuringContext();
-// A new context for drawing into cr (caller unrefs), with the same font options.
-PangoContext* newDrawingContext(cairo_t* cr);
+// The context for drawing, matched to cr's transform and target (same font options);
+// shared, never freed, valid until the next call.
+PangoContext* drawingContext(cairo_t* cr);
 // A new description of the font's face at its absolute size (caller frees).
 PangoFontDescription* newDescription(const UIFont& font);
 

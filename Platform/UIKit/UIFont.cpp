@@ -1,6 +1,8 @@
 #include "Platform/UIKit/UIFont.h"
 
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "Platform/UIKit/TextRendererPango.h"
 
@@ -26,7 +28,15 @@ std::shared_ptr<const UIFont> UIFont::boldSystemFontOfSize(CGFloat size) {
 
 UIFont::UIFont(CGFloat pointSize, Weight weight) : pointSize_(validSize(pointSize)), weight_(weight) {
     if (pointSize_ == 0) return;
+    // Labels make fonts all the time; the metrics of each face and size are asked once.
+    static std::map<std::pair<CGFloat, bool>, std::pair<CGFloat, CGFloat>> known;
     const auto lock = text::pangoLock();
+    const auto key = std::pair{pointSize_, isBold()};
+    if (const auto found = known.find(key); found != known.end()) {
+        ascender_ = found->second.first;
+        descender_ = found->second.second;
+        return;
+    }
     PangoFontDescription* description = text::newDescription(*this);
     PangoFontMetrics* metrics = pango_context_get_metrics(text::measuringContext(), description,
                                                           pango_language_from_string("en"));
@@ -34,6 +44,7 @@ UIFont::UIFont(CGFloat pointSize, Weight weight) : pointSize_(validSize(pointSiz
     descender_ = -static_cast<CGFloat>(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;
     pango_font_metrics_unref(metrics);
     pango_font_description_free(description);
+    if (known.size() < 4096) known.emplace(key, std::pair{ascender_, descender_});
 }
 
 std::shared_ptr<const UIFont> UIFont::withSize(CGFloat pointSize) const {
