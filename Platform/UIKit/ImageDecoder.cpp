@@ -45,14 +45,42 @@ void jpegEmitMessage(j_common_ptr info, int level) {
 
 void jpegOutputMessage(j_common_ptr) {}
 
+// Progressive files can repeat scans without end; real ones have a few dozen at most.
+constexpr int kMaxScans = 1000;
+// libjpeg's own working memory (coefficient buffers of progressive files) beyond the pixels.
+constexpr long kMaxDecoderMemory = 768L * 1024 * 1024;
+
+void jpegProgress(j_common_ptr info) {
+    if (!info->is_decompressor) return;
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) info->err->error_exit(info);
+}
+
 // Lives on the heap so nothing a longjmp skips over owns memory.
 struct JPEGDecode {
     jpeg_decompress_struct info;
     JPEGErrors errors;
+    jpeg_progress_mgr progress;
     std::vector<uint8_t> pixels;  // B, G, R, A rows, width × 4 bytes each
     int width = 0, height = 0;
     int orientation = 1;
+    bool cmyk = false, invertedCMYK = false;
 };
+
+// CMYK pixels to Cairo's byte order in place. Files written by the usual print tools store
+// the inks inverted (marked by their Adobe segment).
+void cmykToCairo(std::vector<uint8_t>& pixels, bool inverted) {
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        unsigned c = pixels[i], m = pixels[i + 1], y = pixels[i + 2], k = pixels[i + 3];
+        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        const auto channel = [k](unsigned ink) { return static_cast<uint8_t>((ink * k + 127) / 255); };
+        const uint8_t r = channel(c), g = channel(m), b = channel(y);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        pixels[i] = b, pixels[i + 1] = g, pixels[i + 2] = r, pixels[i + 3] = 255;
+#else
+        pixels[i] = 255, pixels[i + 1] = r, pixels[i + 2] = g, pixels[i + 3] = b;
+#endif
+    }
+}
 
 // No C++ object with a destructor lives in this frame, so the jump back is sound.
 bool runJPEG(JPEGDecode& d, const uint8_t* bytes, size_t size) {
@@ -65,6 +93,9 @@ bool runJPEG(JPEGDecode& d, const uint8_t* bytes, size_t size) {
         return false;
     }
     jpeg_create_decompress(&d.info);
+    d.info.mem->max_memory_to_use = kMaxDecoderMemory;
+    d.progress.progress_monitor = jpegProgress;
+    d.info.progress = &d.progress;
     jpeg_mem_src(&d.info, bytes, static_cast<unsigned long>(size));
     jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);
     if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK ||
@@ -80,10 +111,14 @@ bool runJPEG(JPEGDecode& d, const uint8_t* bytes, size_t size) {
             break;
         }
     }
+    // Print files come as CMYK (or YCCK, which libjpeg turns into CMYK); libjpeg has no
+    // conversion from those to RGB, so they are converted below.
+    d.cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
+    d.invertedCMYK = d.info.saw_Adobe_marker;
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    d.info.out_color_space = JCS_EXT_BGRA;
+    d.info.out_color_space = d.cmyk ? JCS_CMYK : JCS_EXT_BGRA;
 #else
-    d.info.out_color_space = JCS_EXT_ARGB;
+    d.info.out_color_space = d.cmyk ? JCS_CMYK : JCS_EXT_ARGB;
 #endif
     jpeg_start_decompress(&d.info);
     if (d.info.output_components != 4 ||
@@ -190,6 +225,7 @@ std::optional<CGImage> ImageDecoder::decodeJPEG(std::span<const uint8_t> data) {
     if (!isJPEG(data)) return std::nullopt;
     auto decode = std::make_unique<JPEGDecode>();
     if (!runJPEG(*decode, data.data(), data.size())) return std::nullopt;
+    if (decode->cmyk) cmykToCairo(decode->pixels, decode->invertedCMYK);
     return uprightImage(decode->pixels.data(), size_t(decode->width) * 4, decode->width, decode->height,
                         decode->orientation);
 }

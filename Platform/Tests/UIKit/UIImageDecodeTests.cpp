@@ -65,8 +65,9 @@ std::vector<uint8_t> exifBlock(uint32_t orientation, bool little = true, uint32_
     return out;
 }
 
-// A JPEG of the test picture made with libjpeg, with an optional APP1 block.
-std::vector<uint8_t> encodeJPEG(const std::vector<uint8_t>* app1) {
+// A JPEG of the test picture made with libjpeg, with an optional APP1 block; `cmyk` writes
+// it as inverted CMYK with an Adobe segment, as print tools do.
+std::vector<uint8_t> encodeJPEG(const std::vector<uint8_t>* app1, bool cmyk = false, bool progressive = false) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -76,19 +77,25 @@ std::vector<uint8_t> encodeJPEG(const std::vector<uint8_t>* app1) {
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = kWidth;
     info.image_height = kHeight;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = cmyk ? 4 : 3;
+    info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     if (app1) jpeg_write_marker(&info, JPEG_APP0 + 1, app1->data(), static_cast<unsigned>(app1->size()));
-    std::vector<uint8_t> row(kWidth * 3);
+    const int components = cmyk ? 4 : 3;
+    std::vector<uint8_t> row(kWidth * components);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             const RGB c = quadrant(x, y);
-            row[x * 3] = c.r;
-            row[x * 3 + 1] = c.g;
-            row[x * 3 + 2] = c.b;
+            uint8_t* out = &row[x * components];
+            if (cmyk) {
+                // Inverted inks: 255 means none, so a stored value equals the RGB channel.
+                out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = 255;
+            } else {
+                out[0] = c.r, out[1] = c.g, out[2] = c.b;
+            }
         }
         JSAMPROW pointer = row.data();
         jpeg_write_scanlines(&info, &pointer, 1);
@@ -164,6 +171,20 @@ TEST_F(ImageFiles, JPEGOrientationIsApplied) {
     const auto plain = UIImage::makeContentsOfFile(write("plain.jpg", encodeJPEG(nullptr)));
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->size(), CGSize(kWidth, kHeight));
+}
+
+TEST_F(ImageFiles, CMYKAndProgressiveJPEGsDecode) {
+    const auto progressive = UIImage::makeContentsOfFile(write("progressive.jpg", encodeJPEG(nullptr, false, true)));
+    ASSERT_TRUE(progressive);
+    EXPECT_TRUE(near(progressive->cgImage(), kWidth - 3, kHeight - 3, kWhite));
+
+    const auto exif = exifBlock(3);
+    const auto image = UIImage::makeContentsOfFile(write("print.jpg", encodeJPEG(&exif, true)));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), CGSize(kWidth, kHeight));
+    EXPECT_TRUE(near(image->cgImage(), 2, 2, kWhite));
+    EXPECT_TRUE(near(image->cgImage(), kWidth - 3, 2, kBlue));
+    EXPECT_TRUE(near(image->cgImage(), kWidth - 3, kHeight - 3, kRed));
 }
 
 TEST(ExifOrientation, MalformedBlocksReadAsUpright) {
