@@ -7,6 +7,11 @@
 
 namespace platform {
 
+namespace {
+// Clock times summed from steps may miss a boundary by a rounding error.
+constexpr double kTimeTolerance = 1e-9;
+}  // namespace
+
 std::shared_ptr<UIPanGestureRecognizer> UIPanGestureRecognizer::make(Action action) {
     return platform::make<UIPanGestureRecognizer>(std::move(action));
 }
@@ -15,7 +20,7 @@ void UIPanGestureRecognizer::addSample(const CGPoint& point) {
     const double now = Clock::current()->now();
     samples_.push_back({now, point});
     // Keep what the velocity window can still use, and always the previous sample.
-    while (samples_.size() > 2 && samples_[1].time < now - velocityWindow) samples_.pop_front();
+    while (samples_.size() > 2 && samples_[1].time < now - velocityWindow - kTimeTolerance) samples_.pop_front();
 }
 
 void UIPanGestureRecognizer::touchesBegan(const CGPoint& point) {
@@ -67,7 +72,7 @@ CGPoint UIPanGestureRecognizer::velocityIn(const UIView* view) const {
     // The oldest sample inside the window, but never the last one itself.
     size_t ref = samples_.size() - 2;
     for (size_t i = 0; i + 1 < samples_.size(); ++i) {
-        if (samples_[i].time >= last.time - velocityWindow) {
+        if (samples_[i].time >= last.time - velocityWindow - kTimeTolerance) {
             ref = i;
             break;
         }
