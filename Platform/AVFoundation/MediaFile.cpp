@@ -137,6 +137,8 @@ FileInfo MediaFile::info(bool precise) {
         track.streamIndex = static_cast<int>(i);
         track.mediaType = mediaTypeText(par->codec_type);
         track.codecName = avcodec_get_name(par->codec_id);
+        const uint32_t tag = par->codec_tag;
+        track.fourCharCode = ((tag & 0xffu) << 24) | ((tag & 0xff00u) << 8) | ((tag >> 8) & 0xff00u) | (tag >> 24);
         if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
             double width = par->width;
             AVRational sar = stream->sample_aspect_ratio.num > 0 ? stream->sample_aspect_ratio : par->sample_aspect_ratio;

@@ -40,6 +40,7 @@ struct TrackInfo {
     std::array<int32_t, 9> displayMatrix{};
     int sampleRate = 0;
     int channelCount = 0;
+    uint32_t fourCharCode = 0;  // the codec's tag, first character in the high byte
 };
 
 struct FileInfo {

@@ -58,8 +58,9 @@ std::shared_ptr<AVAssetImageGenerator> EffectAssetImageGenerator::createImageGen
             auto generator = maker_ ? maker_(asset) : AVAssetImageGenerator::make(asset);
             generator->setRequestedTimeToleranceBefore(CMTime::zero());
             generator->setRequestedTimeToleranceAfter(CMTime::zero());
-            // Zero is the natural size of the first video track.
-            generator->setMaximumSize(platform::CGSize{0, 0});
+            const auto video = asset ? asset->tracksWithMediaType(platform::AVMediaTypeVideo)
+                                     : std::vector<std::shared_ptr<platform::AVAssetTrack>>{};
+            if (!video.empty()) generator->setMaximumSize(video.front()->naturalSize());
             record.generator = generator;
         }
         result = record.generator;
