@@ -228,8 +228,11 @@ void UIView::removeFromSuperview() {
 
 bool UIView::isHidden() const { return layer_->isHidden(); }
 void UIView::setHidden(bool hidden) { layer_->setHidden(hidden); }
-CGFloat UIView::alpha() const { return layer_->opacity(); }
-void UIView::setAlpha(CGFloat alpha) { layer_->setOpacity(static_cast<float>(alpha)); }
+CGFloat UIView::alpha() const { return alpha_; }
+void UIView::setAlpha(CGFloat alpha) {
+    alpha_ = alpha;
+    layer_->setOpacity(static_cast<float>(alpha));
+}
 std::shared_ptr<const UIColor> UIView::backgroundColor() const { return backgroundColor_; }
 void UIView::setBackgroundColor(std::shared_ptr<const UIColor> color) {
     backgroundColor_ = std::move(color);

@@ -63,6 +63,8 @@ public:
     std::shared_ptr<UIWindow> window() const;
     // Takes the view from its old parent; re-adding a subview brings it to the front.
     void addSubview(const std::shared_ptr<UIView>& view);
+    // The layer goes just below that of the subview now at `index` (not counting the view
+    // itself); with no subview there, on top, as addSubview does.
     void insertSubviewAt(const std::shared_ptr<UIView>& view, int64_t index);
     void insertSubviewBelowSubview(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& sibling);
     void insertSubviewAboveSubview(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& sibling);
@@ -185,6 +187,8 @@ private:
     std::vector<std::shared_ptr<UIView>> subviews_;
     std::shared_ptr<const UIColor> tintColor_;
     std::shared_ptr<const UIColor> backgroundColor_;
+    // Kept as given (the layer's opacity is a float).
+    CGFloat alpha_ = 1;
     UIViewContentMode contentMode_ = UIViewContentMode::scaleToFill;
     std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
     bool needsLayout_ = false;

@@ -206,6 +206,12 @@ TEST_F(UIViewTreeTest, SelfMarkingLayoutStopsWithAUsageError) {
     EXPECT_FALSE(view->needsLayout());
 }
 
+TEST_F(UIViewTreeTest, AlphaReadsBackAsWritten) {
+    auto view = UIView::make();
+    view->setAlpha(0.1);
+    EXPECT_EQ(view->alpha(), 0.1);
+}
+
 TEST_F(UIViewTreeTest, TintIsInheritedWithSystemBlueAtTheRoot) {
     auto root = UIView::make(), child = UIView::make();
     root->addSubview(child);
