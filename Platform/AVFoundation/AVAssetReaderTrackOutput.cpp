@@ -1,5 +1,6 @@
 #include "Platform/AVFoundation/AVAssetReaderTrackOutput.h"
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -12,6 +13,22 @@ namespace {
 
 constexpr int64_t kNoFailure = -1;
 std::atomic<int64_t> gFailAfterFrames{kNoFailure};
+std::atomic<int> gPiecesPerBuffer{1};
+
+// `bytes` cut into `count` pieces (fewer when there are fewer bytes).
+std::vector<std::vector<char>> piecesOf(std::vector<char> bytes, int count) {
+    std::vector<std::vector<char>> pieces;
+    if (count <= 1 || bytes.size() < 2) {
+        pieces.push_back(std::move(bytes));
+        return pieces;
+    }
+    const size_t size = (bytes.size() + static_cast<size_t>(count) - 1) / static_cast<size_t>(count);
+    for (size_t at = 0; at < bytes.size(); at += size) {
+        const size_t end = std::min(bytes.size(), at + size);
+        pieces.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    return pieces;
+}
 
 // The first frame at or after `time` at `rate` frames per second; 0 below zero, the
 // largest frame for +infinity or beyond the 64-bit range.
@@ -34,6 +51,10 @@ AVAssetReaderTrackOutput::AVAssetReaderTrackOutput(int streamIndex, AVOutputSett
     : streamIndex_(streamIndex), outputSettings_(std::move(outputSettings)) {}
 
 AVAssetReaderTrackOutput::~AVAssetReaderTrackOutput() = default;
+
+void AVAssetReaderTrackOutput::setPiecesPerBufferForTesting(int pieces) {
+    gPiecesPerBuffer = std::max(pieces, 1);
+}
 
 void AVAssetReaderTrackOutput::setFailureAfterFramesForTesting(std::optional<int64_t> frames) {
     gFailAfterFrames = frames ? std::max<int64_t>(*frames, 0) : kNoFailure;
@@ -111,8 +132,7 @@ CMSampleBufferRef AVAssetReaderTrackOutput::copyNextSampleBuffer() {
     const int rate = decoder_->sampleRate();
     const auto frames = chunk.frameCount;
     const auto first = chunk.firstFrame;
-    std::vector<std::vector<char>> pieces;
-    pieces.push_back(std::move(chunk.bytes));
+    auto pieces = piecesOf(std::move(chunk.bytes), gPiecesPerBuffer.load());
     return CMSampleBuffer::make(CMBlockBuffer::make(std::move(pieces)), format_, frames, CMTimeMake(first, rate));
 }
 

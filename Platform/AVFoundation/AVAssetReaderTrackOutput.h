@@ -34,6 +34,9 @@ public:
     // Test hook, for every output of the process: after this many frames a read fails (the
     // next buffer is none, the reader's status failed). None turns it off.
     static void setFailureAfterFramesForTesting(std::optional<int64_t> frames);
+    // Test hook, for every output of the process: each buffer's bytes in this many pieces
+    // of about equal size (1, the default, is one piece).
+    static void setPiecesPerBufferForTesting(int pieces);
 
 protected:
     std::optional<NSError> startReadingFrom(const std::string& path, const CMTimeRange& range) override;

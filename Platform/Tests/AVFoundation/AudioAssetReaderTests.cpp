@@ -79,6 +79,7 @@ protected:
     }
     void TearDown() override {
         AVAssetReaderTrackOutput::setFailureAfterFramesForTesting(std::nullopt);
+        AVAssetReaderTrackOutput::setPiecesPerBufferForTesting(1);
         std::filesystem::remove_all(folder);
     }
     std::string path(const std::string& name) const { return (folder / name).string(); }
@@ -243,6 +244,25 @@ TEST_F(AudioAssetReaderTest, TheTestHookFailsAReadAfterSomeFrames) {
     EXPECT_EQ(reader->status(), AVAssetReaderStatus::failed);
     ASSERT_TRUE(reader->error());
     EXPECT_EQ(reader->error()->domain(), AVFoundationErrorDomain);
+}
+
+TEST_F(AudioAssetReaderTest, TheTestHookSplitsBuffersIntoPieces) {
+    AVAssetReaderTrackOutput::setPiecesPerBufferForTesting(3);
+    auto [reader, output] = readerFor(path("stereo.wav"));
+    ASSERT_TRUE(reader->startReading());
+    auto buffer = output->copyNextSampleBuffer();
+    ASSERT_TRUE(buffer);
+    auto block = CMSampleBufferGetDataBuffer(buffer);
+    EXPECT_EQ(block->pieceCount(), 3u);
+    size_t atOffset = 0, total = 0;
+    ASSERT_EQ(CMBlockBufferGetDataPointer(block, 0, &atOffset, &total, nullptr), kCMBlockBufferNoErr);
+    EXPECT_LT(atOffset, total);
+    // Copied across its pieces, the whole file still reads back as written.
+    std::vector<int16_t> first(total / 2);
+    ASSERT_EQ(CMBlockBufferCopyDataBytes(block, 0, total, first.data()), kCMBlockBufferNoErr);
+    auto rest = readAll(*output).samples;
+    first.insert(first.end(), rest.begin(), rest.end());
+    EXPECT_EQ(first, stereo);
 }
 
 TEST_F(AudioAssetReaderTest, CancellingStopsTheOutput) {

@@ -1,18 +1,17 @@
 #include "Core/CustomView/EffecMusic/EffectAudioWaveformResource.h"
 
-#include "Platform/Dispatch/DispatchQueue.h"
-#include "Platform/Foundation/NSError.h"
-
 #include <limits>
+
+#include "Core/CustomView/EffecMusic/EffectAudioWaveformDownsampler.h"
+#include "Core/CustomView/EffecMusic/EffectAudioWaveformLoader.h"
+#include "Platform/Dispatch/DispatchQueue.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/UUID.h"
 
 namespace vantrel {
 
 namespace {
-
-void defaultInnerLoad(const platform::URL& url, EffectAudioWaveformResource::ResourceCompletion completion) {
-    platform::NSError error("olvex", 0, "load " + url.absoluteString() + " failed");
-    platform::DispatchQueue::main().async([completion = std::move(completion), error] { completion(error); });
-}
 
 EffectAudioWaveformResource::InnerLoader& innerLoader() {
     static EffectAudioWaveformResource::InnerLoader loader;
@@ -33,14 +32,27 @@ void finishLoad(const platform::URL& url, const EffectAudioWaveformResource::Res
 
 }  // namespace
 
-std::shared_ptr<EffectAudioWaveformResource> EffectAudioWaveformResource::make(
-    platform::URL audioURL, std::shared_ptr<platform::AVAsset> asset) {
-    return platform::make<EffectAudioWaveformResource>(std::move(audioURL), std::move(asset));
+std::shared_ptr<EffectAudioWaveformResource> EffectAudioWaveformResource::make(platform::URL audioURL,
+                                                                               std::shared_ptr<platform::AVAsset> asset,
+                                                                               EffectAudioWaveformTrack assetTrack,
+                                                                               int64_t totalSamples) {
+    return platform::make<EffectAudioWaveformResource>(std::move(audioURL), std::move(asset), std::move(assetTrack),
+                                                       totalSamples);
 }
 
 EffectAudioWaveformResource::EffectAudioWaveformResource(platform::URL audioURL,
-                                                         std::shared_ptr<platform::AVAsset> asset)
-    : audioURL_(std::move(audioURL)), asset_(std::move(asset)) {}
+                                                         std::shared_ptr<platform::AVAsset> asset,
+                                                         EffectAudioWaveformTrack assetTrack, int64_t totalSamples)
+    : audioURL_(std::move(audioURL)), asset_(std::move(asset)), assetTrack_(std::move(assetTrack)),
+      totalSamples_(totalSamples), uuidString_(platform::UUID().uuidString()) {}
+
+void EffectAudioWaveformResource::didCreate() {
+    platform::logLine("[EffectAudioWaveformResource] init " + uuidString_);
+}
+
+EffectAudioWaveformResource::~EffectAudioWaveformResource() {
+    platform::logLine("[EffectAudioWaveformResource] deinit " + uuidString_);
+}
 
 EffectAudioWaveformResource::CompletionHandlerMap& EffectAudioWaveformResource::completionHandlerMap() {
     static CompletionHandlerMap map;
@@ -67,7 +79,7 @@ void EffectAudioWaveformResource::loadFrom(const platform::URL& url, ResourceCom
         auto copy = loader;  // the loader may replace itself while running
         copy(url, std::move(report));
     } else {
-        defaultInnerLoad(url, std::move(report));
+        EffectAudioWaveformLoader::innerLoadFrom(url, std::move(report));
     }
 }
 
@@ -75,10 +87,17 @@ double EffectAudioWaveformResource::duration() const {
     return asset_ ? asset_->duration().seconds() : std::numeric_limits<double>::quiet_NaN();
 }
 
-std::optional<std::vector<float>> EffectAudioWaveformResource::downsampleTo(int64_t, EffectAudioWaveformType) const {
-    return std::nullopt;
+std::optional<std::vector<float>> EffectAudioWaveformResource::downsampleTo(int64_t count,
+                                                                            EffectAudioWaveformType type) const {
+    return downsampleWaveformSamples(samplesInfo_, count, type);
 }
 
 void EffectAudioWaveformResource::loadCompletion(LoadCompletion) {}
+
+const std::optional<EffectAudioWaveformResource::SamplesInfo>& EffectAudioWaveformResource::readSamples(
+    std::optional<SamplesInfo::Range> range) {
+    EffectAudioWaveformLoader::readSamples(*this, range, samplesInfo_);
+    return samplesInfo_;
+}
 
 }  // namespace vantrel
