@@ -129,6 +129,11 @@ void TextRenderer::draw(cairo_t* cr, const std::string& text, const CGRect& rect
         maxLines = fitting >= 1 && fitting < 1e9 ? static_cast<int64_t>(fitting) : 1;
     }
 
+    // A collapsed transform (a layer scaled to nothing) draws nothing.
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS || cairo_matrix_invert(&matrix) != CAIRO_STATUS_SUCCESS) return;
+
     const auto lock = text::pangoLock();
     cairo_save(cr);
     PangoContext* context = text::drawingContext(cr);

@@ -61,7 +61,8 @@ public:
     // in rect's width by the style, the block vertically centred in rect, each line placed
     // by the alignment. Truncated lines stay inside the width; clipping and wrapping modes
     // clip at the rectangle's left and right edges. The cairo state is left as it was.
-    // Nothing is drawn for empty text, a null cr or a rectangle without finite area.
+    // Nothing is drawn for empty text, a null or failed cr, a transform that cannot be
+    // inverted, or a rectangle without finite area.
     static void draw(cairo_t* cr, const std::string& text, const CGRect& rect, const TextDrawingStyle& style);
 
     // The point size draw() uses for this text in a rectangle of this width (shrink-to-fit;

@@ -1,5 +1,6 @@
 #include "Platform/UIKit/UIFont.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -10,7 +11,11 @@ namespace platform {
 
 namespace {
 
-CGFloat validSize(CGFloat size) { return std::isfinite(size) && size > 0 ? size : 0; }
+// Pango keeps sizes and extents in 32-bit units of 1/1024 point; beyond this size long
+// lines would overflow them.
+constexpr CGFloat kLargestSize = 1000;
+
+CGFloat validSize(CGFloat size) { return std::isfinite(size) && size > 0 ? std::min(size, kLargestSize) : 0; }
 
 }  // namespace
 

@@ -34,7 +34,7 @@ public:
     static std::shared_ptr<const UIFont> systemFontOfSize(CGFloat size);
     static std::shared_ptr<const UIFont> boldSystemFontOfSize(CGFloat size);
 
-    // A size that is negative or not finite counts as 0.
+    // A size that is negative or not finite counts as 0; sizes above 1000 points as 1000.
     UIFont(CGFloat pointSize, Weight weight);
 
     CGFloat pointSize() const { return pointSize_; }

@@ -71,6 +71,7 @@ TEST(UIFont, MetricsScaleWithTheSize) {
                 kSample.size() * 2.0 / PANGO_SCALE);
     EXPECT_EQ(font->withSize(16)->lineHeight(), twice->lineHeight());
 
+    EXPECT_EQ(UIFont::systemFontOfSize(1e12)->pointSize(), 1000);
     for (CGFloat bad : {0.0, -4.0, std::nan("")}) {
         const auto empty = UIFont::systemFontOfSize(bad);
         EXPECT_EQ(empty->pointSize(), 0);

@@ -221,6 +221,11 @@ TEST(TextDrawing, ColourAndDegenerateInput) {
     EXPECT_FALSE(inkBox(drawText("W", CGRectNull, style)));
     EXPECT_FALSE(inkBox(drawText("W", {0, 0, std::nan(""), 60}, style)));
     TextRenderer::draw(nullptr, "W", {0, 0, 10, 10}, style);
+    const auto collapsed = UIGraphicsImageRenderer::make({60, 60}, {1, false})->imageActions([&](auto& context) {
+        cairo_scale(context.cgContext().cairo(), 0, 1);
+        TextRenderer::draw(context.cgContext().cairo(), "W", {0, 0, 60, 60}, style);
+    });
+    EXPECT_FALSE(inkBox(collapsed));
 
     // Defaults: system 17, black.
     const auto plain = drawText("W", {0, 0, 60, 60}, TextDrawingStyle{});
