@@ -173,6 +173,10 @@ std::optional<CGImage> uprightImage(const uint8_t* pixels, size_t stride, int w,
     uint8_t* out = cairo_image_surface_get_data(surface);
     const size_t outStride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
     for (int y = 0; y < outH; ++y) {
+        if (orientation < 2 || orientation > 8) {  // upright: whole rows
+            std::memcpy(out + outStride * size_t(y), pixels + stride * size_t(y), size_t(w) * 4);
+            continue;
+        }
         auto* row = reinterpret_cast<uint32_t*>(out + outStride * size_t(y));
         for (int x = 0; x < outW; ++x) {
             int sx = 0, sy = 0;
