@@ -16,7 +16,10 @@
 #include "Platform/AVFoundation/AVAssetReaderTrackOutput.h"
 #include "Platform/AVFoundation/MediaFile.h"
 #include "Platform/Dispatch/DispatchQueue.h"
+#include "Core/CustomView/EffecMusic/EffectAudioWaveformView.h"
+#include "Platform/Testing/PixelProbe.h"
 #include "Platform/Testing/PlatformTestFixture.h"
+#include "Platform/UIKit/Render.h"
 #include "WaveformTestSupport.h"
 
 namespace vantrel::testing {
@@ -291,6 +294,36 @@ TEST_F(WaveformLoadingTest, AMusicItemReceivesTheLoadedFile) {
     EXPECT_EQ(item->mediaDuration, platform::CMTimeMake(1, 2));
     EXPECT_EQ(item->mediaDuration.timescale, 1000000000);
     EXPECT_EQ(EffectMusicResourceCache::sharedInstance()->resourceCache.at(path("mono.wav")), resource);
+}
+
+TEST_F(WaveformLoadingTest, DrawsTheWaveformOfARealFile) {
+    // Three seconds of a 220 Hz tone swelling and fading twice, in stereo.
+    const int rate = 22050;
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 3 * rate; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double envelope = std::abs(std::sin(M_PI * t / 1.5));
+        const double value = 30000 * envelope * std::sin(2 * M_PI * 220 * t);
+        samples.push_back(static_cast<int16_t>(value));
+        samples.push_back(static_cast<int16_t>(value * 0.5));
+    }
+    writeWav(path("swell.wav"), 2, rate, samples);
+    auto resource = loaded(url("swell.wav"));
+    ASSERT_TRUE(resource && resource->samplesInfo());
+
+    // As the music container shows it: fill style at 46 points per second, zoomed to 92.
+    auto view = EffectAudioWaveformView::make(platform::CGRect{0, 0, 276, 40});
+    view->style = EffectAudioWaveformStyle::fill;
+    view->standardContentWidthPerSeconds = 46;
+    view->setBackgroundColor(platform::UIColor::make(0.1, 0.1, 0.1, 1));
+    view->setAudioResource(resource);
+    view->updateContentWidth(276, 92);
+    auto image = platform::render(view, 2);
+    platform::writePNG(image, "waveform_fill_swell");
+    // Loud in the middle of a swell, near silence where it fades out (at 1.5 s = 138 points).
+    platform::expectPixelNear(image, {69, 6}, {156, 215, 118, 255}, 8);
+    platform::expectPixelNear(image, {138, 6}, {26, 26, 26, 255}, 8);
+    platform::expectPixelNear(image, {138, 20}, {156, 215, 118, 255}, 8);  // the minimum height
 }
 
 }  // namespace
