@@ -333,6 +333,12 @@ TEST_F(CollectionViewTest, ATapSelectsAnItemUnlessItTravelsOrARecognizerTakesIt)
     touches->tap({150, 50});
     ASSERT_EQ(recorder->names(), (std::vector<std::string>{"didSelectItem"}));
     EXPECT_EQ(recorder->entries()[0].indexPath, (IndexPath{0, 1}));
+    // The touch is hit-tested in the scrolled content.
+    scrollTo(100);
+    recorder->clear();
+    touches->tap({150, 50});
+    ASSERT_EQ(recorder->names(), (std::vector<std::string>{"didSelectItem"}));
+    EXPECT_EQ(recorder->entries()[0].indexPath, (IndexPath{0, 2}));
 
     recorder->clear();
     touches->down({150, 50});
