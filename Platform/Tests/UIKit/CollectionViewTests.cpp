@@ -373,5 +373,17 @@ TEST_F(CollectionViewTest, ShrinkingContentMovesTheOffsetBackOnlyWhenSwitchedOn)
     }
 }
 
+TEST(CollectionViewCellTest, ContentAndBackgroundViewsFollowTheCellsBounds) {
+    auto cell = UICollectionViewCell::make(CGRect{10, 10, 60, 60});
+    EXPECT_EQ(cell->contentView()->frame(), (CGRect{0, 0, 60, 60}));
+    auto background = UIView::make();
+    cell->setBackgroundView(background);
+    EXPECT_EQ(cell->subviews().front(), background) << "behind the content view";
+    cell->setFrame({0, 0, 100, 40});
+    cell->layoutIfNeeded();
+    EXPECT_EQ(background->frame(), (CGRect{0, 0, 100, 40}));
+    EXPECT_EQ(cell->contentView()->frame(), (CGRect{0, 0, 100, 40}));
+}
+
 }  // namespace
 }  // namespace platform

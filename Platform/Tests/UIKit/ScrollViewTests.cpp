@@ -107,6 +107,9 @@ TEST_F(ScrollViewTest, AnimatedSetToTheCurrentOffsetDoesNothing) {
 }
 
 TEST_F(ScrollViewTest, AnimatedSetRunsEighteenFramesOnTheClockThenEnds) {
+    int observed = 0;
+    auto token = scrollView->observeContentOffset(NSKeyValueObservation::new_,
+                                                  [&](UIScrollView&, const UIScrollView::OffsetChange&) { ++observed; });
     const double t0 = clock->now();
     scrollView->setContentOffset({180, 0}, true);
     EXPECT_TRUE(recorder->entries().empty()) << "no frame inside the call";
@@ -127,6 +130,7 @@ TEST_F(ScrollViewTest, AnimatedSetRunsEighteenFramesOnTheClockThenEnds) {
     ASSERT_EQ(recorder->names().back(), "didEndScrollingAnimation");
     EXPECT_EQ(recorder->entriesNamed("didEndScrollingAnimation").size(), 1u);
     EXPECT_DOUBLE_EQ(recorder->entries().back().time, t0 + 18 / 60.0);
+    EXPECT_EQ(observed, 18) << "frames are observed like any set";
 }
 
 TEST_F(ScrollViewTest, ReplacingAnAnimationReportsTheOldEndInsideTheCall) {
