@@ -28,6 +28,7 @@ int readFromMemory(GifFileType* gif, GifByteType* out, int length) {
     auto* reader = static_cast<Reader*>(gif->UserData);
     if (length <= 0) return 0;
     const size_t n = std::min(static_cast<size_t>(length), reader->data.size() - reader->offset);
+    if (n == 0) return 0;
     std::memcpy(out, reader->data.data() + reader->offset, n);
     reader->offset += n;
     return static_cast<int>(n);
