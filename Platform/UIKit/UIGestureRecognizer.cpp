@@ -239,14 +239,23 @@ void UIGestureRecognizer::deliverEnded(const CGPoint& point) {
     point_ = point;
     const bool accepts = acceptsTouches();
     touching_ = false;
-    if (accepts) touchesEnded(point);
+    if (accepts) {
+        touchesEnded(point);
+    } else if (waiting_ && waitingFor_ == State::began) {
+        // A continuous gesture cannot begin once its finger is gone; a discrete one that
+        // already recognised keeps waiting for its requirement.
+        commit(State::failed);
+    }
 }
 
 void UIGestureRecognizer::deliverCancelled() {
     if (!touching_) return;
     const bool accepts = acceptsTouches();
     touching_ = false;
-    if (accepts) touchesCancelled();
+    if (accepts)
+        touchesCancelled();
+    else if (waiting_)
+        commit(State::failed);
 }
 
 void UIGestureRecognizer::resetForNewSequence() {

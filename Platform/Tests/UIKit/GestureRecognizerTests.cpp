@@ -285,6 +285,42 @@ TEST_F(GestureRecognizerTest, PanTranslationVelocityAndLocationFollowTheClockAnd
     touches->up();
 }
 
+TEST_F(GestureRecognizerTest, ARecognizerWaitingForAFailureProceedsAtThatMomentOrNotAtAll) {
+    ActionLog panLog, pressLog;
+    auto pan = UIPanGestureRecognizer::make(panLog.action(clock));
+    auto press = UILongPressGestureRecognizer::make(pressLog.action(clock));
+    press->allowableMovement = 20;
+    pan->requireToFail(press);
+    addGestureRecognizer(*view, pan);
+    addGestureRecognizer(*view, press);
+
+    // The press fails on a 25-point move; the waiting pan begins right then.
+    touches->down({100, 100});
+    touches->move({115, 100});
+    EXPECT_TRUE(panLog.states.empty());
+    touches->move({125, 100});
+    EXPECT_EQ(panLog.states, (std::vector<std::string>{"began"}));
+    touches->up();
+    EXPECT_EQ(panLog.states, (std::vector<std::string>{"began", "ended"}));
+
+    // Lifted while still waiting: the pan never begins, not even when the press fails after.
+    panLog.states.clear();
+    touches->down({100, 100});
+    touches->move({115, 100});
+    touches->up();
+    touches->advance(1.0);
+    EXPECT_TRUE(panLog.states.empty());
+
+    // The press begins: the waiting pan fails.
+    touches->down({100, 100});
+    touches->move({115, 100});
+    touches->advance(0.5);
+    touches->move({200, 100});
+    touches->up();
+    EXPECT_TRUE(panLog.states.empty());
+    EXPECT_EQ(pressLog.states, (std::vector<std::string>{"began", "changed", "ended"}));
+}
+
 TEST_F(GestureRecognizerTest, ASecondFingerIsAUsageError) {
     touches->down({10, 10});
     EXPECT_FALSE(TouchRouting::touchDown(window, {20, 20}));
