@@ -42,13 +42,13 @@ int64_t frameAtOrAfter(const CMTime& time, int rate) {
 
 }  // namespace
 
-std::shared_ptr<AVAssetReaderTrackOutput> AVAssetReaderTrackOutput::makeWithStreamIndex(int streamIndex,
-                                                                                        AVOutputSettings outputSettings) {
-    return platform::make<AVAssetReaderTrackOutput>(streamIndex, std::move(outputSettings));
+std::shared_ptr<AVAssetReaderTrackOutput> AVAssetReaderTrackOutput::make(std::shared_ptr<AVAssetTrack> track,
+                                                                         AVOutputSettings outputSettings) {
+    return platform::make<AVAssetReaderTrackOutput>(std::move(track), std::move(outputSettings));
 }
 
-AVAssetReaderTrackOutput::AVAssetReaderTrackOutput(int streamIndex, AVOutputSettings outputSettings)
-    : streamIndex_(streamIndex), outputSettings_(std::move(outputSettings)) {}
+AVAssetReaderTrackOutput::AVAssetReaderTrackOutput(std::shared_ptr<AVAssetTrack> track, AVOutputSettings outputSettings)
+    : track_(std::move(track)), outputSettings_(std::move(outputSettings)) {}
 
 AVAssetReaderTrackOutput::~AVAssetReaderTrackOutput() = default;
 
@@ -65,7 +65,8 @@ std::optional<NSError> AVAssetReaderTrackOutput::startReadingFrom(const std::str
         return NSError(AVFoundationErrorDomain, -11841,
                        "The output settings are not supported: only 16-bit interleaved little-endian integer linear PCM");
     }
-    auto opened = media::AudioStreamDecoder::open(path, streamIndex_);
+    // Track n is the file's stream n − 1.
+    auto opened = media::AudioStreamDecoder::open(path, track_ ? track_->trackID() - 1 : -1);
     if (!opened.ok()) return opened.error();
     auto decoder = std::move(opened.value());
     const int rate = decoder->sampleRate();

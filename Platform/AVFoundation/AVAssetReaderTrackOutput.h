@@ -10,6 +10,7 @@
 
 #include "Platform/AVFoundation/AVAssetReaderOutput.h"
 #include "Platform/AVFoundation/AVAssetReaderOutputSettings.h"
+#include "Platform/AVFoundation/AVAssetTrack.h"
 #include "Platform/CoreMedia/CMFormatDescription.h"
 
 namespace platform {
@@ -20,14 +21,17 @@ class AudioStreamDecoder;
 
 class AVAssetReaderTrackOutput : public AVAssetReaderOutput {
 public:
-    // The audio stream at `streamIndex` of the file (negative: its first audio stream).
-    static std::shared_ptr<AVAssetReaderTrackOutput> makeWithStreamIndex(int streamIndex, AVOutputSettings outputSettings);
+    // An output of `track`, an audio track of the reader's asset. A null track reads the
+    // file's first audio stream.
+    static std::shared_ptr<AVAssetReaderTrackOutput> make(std::shared_ptr<AVAssetTrack> track,
+                                                          AVOutputSettings outputSettings);
 
-    AVAssetReaderTrackOutput(int streamIndex, AVOutputSettings outputSettings);
+    AVAssetReaderTrackOutput(std::shared_ptr<AVAssetTrack> track, AVOutputSettings outputSettings);
     ~AVAssetReaderTrackOutput() override;
 
     std::string className() const override { return "AVAssetReaderTrackOutput"; }
 
+    const std::shared_ptr<AVAssetTrack>& track() const { return track_; }
     const AVOutputSettings& outputSettings() const { return outputSettings_; }
     CMSampleBufferRef copyNextSampleBuffer() override;
 
@@ -43,7 +47,7 @@ protected:
     void stopReading() override;
 
 private:
-    const int streamIndex_;
+    const std::shared_ptr<AVAssetTrack> track_;
     const AVOutputSettings outputSettings_;
     std::mutex mutex_;
     std::unique_ptr<media::AudioStreamDecoder> decoder_;

@@ -93,9 +93,12 @@ protected:
     };
     Reading readerFor(const std::string& file, AVOutputSettings settings = linearPCM16OutputSettings()) {
         NSError error;
-        auto reader = AVAssetReader::make(assetAt(file), &error);
+        auto asset = assetAt(file);
+        auto reader = AVAssetReader::make(asset, &error);
         EXPECT_TRUE(reader) << error.description();
-        auto output = AVAssetReaderTrackOutput::makeWithStreamIndex(-1, std::move(settings));
+        // The asset's first audio track; a file without one reads with none.
+        auto tracks = asset->tracksWithMediaType(AVMediaTypeAudio);
+        auto output = AVAssetReaderTrackOutput::make(tracks.empty() ? nullptr : tracks.front(), std::move(settings));
         output->alwaysCopiesSampleData = false;
         if (reader) reader->addOutput(output);
         return {reader, output};
@@ -128,7 +131,7 @@ TEST_F(AudioAssetReaderTest, ReadsTheWholeFileAsTimedInterleavedBuffers) {
     EXPECT_EQ(reader->status(), AVAssetReaderStatus::unknown);
     ASSERT_TRUE(reader->startReading());
     EXPECT_EQ(reader->status(), AVAssetReaderStatus::reading);
-    EXPECT_FALSE(reader->canAddOutput(AVAssetReaderTrackOutput::makeWithStreamIndex(-1, linearPCM16OutputSettings())));
+    EXPECT_FALSE(reader->canAddOutput(AVAssetReaderTrackOutput::make(nullptr, linearPCM16OutputSettings())));
     EXPECT_FALSE(reader->startReading());
 
     const auto read = readAll(*output);

@@ -275,7 +275,7 @@ TEST_F(WaveformLoadingTest, NothingToReadLeavesTheSamplesAlone) {
     ASSERT_TRUE(resource && resource->samplesInfo());
     EXPECT_EQ(resource->readSamples(EffectAudioWaveformSamplesInfo::Range{100, 100})->buffer.size(), 8000u);
     // A resource whose asset has no file keeps none.
-    auto fileless = Resource::make(url("gone.wav"), resource->asset(), {}, 10);
+    auto fileless = Resource::make(url("gone.wav"), resource->asset(), resource->assetTrack(), 10);
     std::filesystem::remove(path("mono.wav"));
     EXPECT_FALSE(fileless->readSamples(std::nullopt));
 }

@@ -10,7 +10,6 @@
 #include "Platform/AVFoundation/AVAssetReader.h"
 #include "Platform/AVFoundation/AVAssetReaderTrackOutput.h"
 #include "Platform/AVFoundation/AVURLAsset.h"
-#include "Platform/AVFoundation/MediaFile.h"
 #include "Platform/CoreMedia/CMBlockBuffer.h"
 #include "Platform/CoreMedia/CMSampleBuffer.h"
 #include "Platform/Dispatch/DispatchQueue.h"
@@ -41,33 +40,6 @@ CMTime frameTime(int64_t frames, double rate) {
     return platform::CMTimeMakeWithSeconds(static_cast<double>(frames) / rate, 1000000000);
 }
 
-// What loading the asset's "duration" and "tracks" found: the duration (set on the asset)
-// and the audio tracks, or the platform's error.
-struct LoadedValues {
-    std::optional<platform::NSError> error;
-    std::vector<EffectAudioWaveformTrack> audioTracks;
-};
-
-// Loads the asset's values from its file. Runs on the loading thread.
-LoadedValues loadAssetValues(platform::AVURLAsset& asset) {
-    LoadedValues values;
-    auto opened = platform::media::MediaFile::open(asset.url().path());
-    if (!opened.ok()) {
-        values.error = opened.error();
-        return values;
-    }
-    const auto info = opened.value()->info(true);
-    asset.setDuration(info.duration);
-    for (const auto& track : info.tracks) {
-        if (track.mediaType != "soun") continue;
-        platform::AudioStreamBasicDescription description;
-        description.mSampleRate = track.sampleRate;
-        description.mChannelsPerFrame = track.channelCount > 0 ? static_cast<uint32_t>(track.channelCount) : 0;
-        values.audioTracks.push_back({track.streamIndex, {platform::CMAudioFormatDescriptionCreate(description)}});
-    }
-    return values;
-}
-
 }  // namespace
 
 platform::NSError EffectAudioWaveformLoader::loadError(const platform::URL& url) {
@@ -77,24 +49,33 @@ platform::NSError EffectAudioWaveformLoader::loadError(const platform::URL& url)
 void EffectAudioWaveformLoader::innerLoadFrom(const platform::URL& url,
                                               EffectAudioWaveformResource::ResourceCompletion completion) {
     const platform::NSError error = loadError(url);
+    // Nothing to open: nothing better than the load error is known.
     struct stat info {};
     if (!url.isFileURL() || ::stat(url.path().c_str(), &info) != 0) {
         completion(error);
         return;
     }
-    auto asset = platform::AVURLAsset::make(url);
-    platform::DispatchQueue::global().async([url, asset, error, completion = std::move(completion)] {
-        const auto values = loadAssetValues(*asset);
-        if (values.error) return completion(*values.error);
-        if (values.audioTracks.empty()) return completion(error);
-        const auto& track = values.audioTracks.front();
-        if (track.formatDescriptions.empty()) return completion(error);
-        for (const auto& description : track.formatDescriptions) {
+    auto asset = platform::AVURLAsset::make(url, {{platform::AVURLAssetPreferPreciseDurationAndTimingKey, true}});
+    const std::vector<std::string> keys{"duration", "tracks"};
+    // The handler runs on the asset's loading thread; so does the whole sample read.
+    asset->loadValuesAsynchronouslyForKeys(keys, [url, asset, keys, error, completion = std::move(completion)] {
+        for (const auto& key : keys) {
+            platform::NSError keyError;
+            if (asset->statusOfValueForKey(key, &keyError) != platform::AVKeyValueStatus::loaded) {
+                return completion(keyError.domain().empty() ? error : keyError);
+            }
+        }
+        const auto tracks = asset->tracksWithMediaType(platform::AVMediaTypeAudio);
+        if (tracks.empty()) return completion(error);
+        const auto& track = tracks.front();
+        const auto& descriptions = track->formatDescriptions();
+        if (descriptions.empty()) return completion(error);
+        for (const auto& description : descriptions) {
             if (platform::CMFormatDescriptionGetMediaType(description) != platform::kCMMediaType_Audio) {
                 return completion(error);
             }
         }
-        const auto* stream = platform::CMAudioFormatDescriptionGetStreamBasicDescription(track.formatDescriptions.front());
+        const auto* stream = platform::CMAudioFormatDescriptionGetStreamBasicDescription(descriptions.front());
         if (!stream || !isUsableStream(*stream)) return completion(error);
 
         const CMTime duration = asset->duration();
@@ -115,9 +96,10 @@ void EffectAudioWaveformLoader::readSamples(const EffectAudioWaveformResource& r
     if (!reader) return;
 
     const auto& track = resource.assetTrack();
+    if (!track) return;
     int64_t channels = 1;
     double rate = 0;
-    for (const auto& description : track.formatDescriptions) {
+    for (const auto& description : track->formatDescriptions()) {
         const auto* stream = platform::CMAudioFormatDescriptionGetStreamBasicDescription(description);
         if (!stream) return;
         channels = stream->mChannelsPerFrame;
@@ -127,8 +109,7 @@ void EffectAudioWaveformLoader::readSamples(const EffectAudioWaveformResource& r
 
     // The frames as seconds at the track's rate.
     reader->setTimeRange({frameTime(range.lowerBound, rate), frameTime(range.upperBound - range.lowerBound, rate)});
-    auto output = platform::AVAssetReaderTrackOutput::makeWithStreamIndex(track.streamIndex,
-                                                                          platform::linearPCM16OutputSettings());
+    auto output = platform::AVAssetReaderTrackOutput::make(track, platform::linearPCM16OutputSettings());
     output->alwaysCopiesSampleData = false;
     reader->addOutput(output);
 

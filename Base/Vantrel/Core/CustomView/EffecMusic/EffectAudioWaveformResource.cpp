@@ -34,7 +34,7 @@ void finishLoad(const platform::URL& url, const EffectAudioWaveformResource::Res
 
 std::shared_ptr<EffectAudioWaveformResource> EffectAudioWaveformResource::make(platform::URL audioURL,
                                                                                std::shared_ptr<platform::AVAsset> asset,
-                                                                               EffectAudioWaveformTrack assetTrack,
+                                                                               std::shared_ptr<platform::AVAssetTrack> assetTrack,
                                                                                int64_t totalSamples) {
     return platform::make<EffectAudioWaveformResource>(std::move(audioURL), std::move(asset), std::move(assetTrack),
                                                        totalSamples);
@@ -42,7 +42,7 @@ std::shared_ptr<EffectAudioWaveformResource> EffectAudioWaveformResource::make(p
 
 EffectAudioWaveformResource::EffectAudioWaveformResource(platform::URL audioURL,
                                                          std::shared_ptr<platform::AVAsset> asset,
-                                                         EffectAudioWaveformTrack assetTrack, int64_t totalSamples)
+                                                         std::shared_ptr<platform::AVAssetTrack> assetTrack, int64_t totalSamples)
     : audioURL_(std::move(audioURL)), asset_(std::move(asset)), assetTrack_(std::move(assetTrack)),
       totalSamples_(totalSamples), uuidString_(platform::UUID().uuidString()) {}
 

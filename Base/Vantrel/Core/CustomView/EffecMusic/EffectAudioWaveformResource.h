@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "Core/CustomView/EffecMusic/EffectAudioWaveformSamplesInfo.h"
-#include "Core/CustomView/EffecMusic/EffectAudioWaveformTrack.h"
 #include "Core/Model/EffectModel/AudioWaveformSamplesProvider.h"
 #include "Platform/AVFoundation/AVAsset.h"
+#include "Platform/AVFoundation/AVAssetTrack.h"
 #include "Platform/Foundation/NSObject.h"
 #include "Platform/Foundation/Result.h"
 #include "Platform/Foundation/URL.h"
@@ -35,10 +35,10 @@ public:
     // the number of sample frames of the whole file; no samples yet.
     static std::shared_ptr<EffectAudioWaveformResource> make(platform::URL audioURL,
                                                              std::shared_ptr<platform::AVAsset> asset,
-                                                             EffectAudioWaveformTrack assetTrack = {},
+                                                             std::shared_ptr<platform::AVAssetTrack> assetTrack = nullptr,
                                                              int64_t totalSamples = 0);
     EffectAudioWaveformResource(platform::URL audioURL, std::shared_ptr<platform::AVAsset> asset,
-                                EffectAudioWaveformTrack assetTrack, int64_t totalSamples);
+                                std::shared_ptr<platform::AVAssetTrack> assetTrack, int64_t totalSamples);
     // Writes "[EffectAudioWaveformResource] deinit <uuidString>".
     ~EffectAudioWaveformResource() override;
     // Writes "[EffectAudioWaveformResource] init <uuidString>".
@@ -58,7 +58,7 @@ public:
     std::string className() const override { return "EffectAudioWaveformResource"; }
 
     const std::shared_ptr<platform::AVAsset>& asset() const { return asset_; }
-    const EffectAudioWaveformTrack& assetTrack() const { return assetTrack_; }
+    const std::shared_ptr<platform::AVAssetTrack>& assetTrack() const { return assetTrack_; }
     int64_t totalSamples() const { return totalSamples_; }
     const std::string& uuidString() const { return uuidString_; }
     // None until read, or when the read failed. Set while the resource is being loaded,
@@ -79,7 +79,7 @@ public:
 private:
     const platform::URL audioURL_;
     const std::shared_ptr<platform::AVAsset> asset_;
-    const EffectAudioWaveformTrack assetTrack_;
+    const std::shared_ptr<platform::AVAssetTrack> assetTrack_;
     std::optional<SamplesInfo> samplesInfo_;
     const int64_t totalSamples_;
     const std::string uuidString_;
