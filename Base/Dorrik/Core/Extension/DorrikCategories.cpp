@@ -1,5 +1,6 @@
 #include "Core/Extension/DorrikCategories.h"
 
+#include "Core/Extension/AVAsset/AVAssetDorrik.h"
 #include "Core/Extension/NSBundle/NSBundleLanguage.h"
 #include "Core/Extension/PHAsset/PHAssetICloud.h"
 #include "Platform/Foundation/ObjectRuntime.h"
@@ -7,6 +8,7 @@
 namespace dorrik {
 
 void registerRuntimeCategories(platform::ObjectRuntime& runtime) {
+    registerAVAssetDorrikCategory(runtime);
     registerNSBundleLanguageCategory(runtime);
     registerPHAssetICloudCategory(runtime);
 }

@@ -7,22 +7,33 @@
 #include <string>
 
 #include "Core/Extension/NSBundle/NSBundleLanguage.h"
+#include "Platform/AVFoundation/AVURLAsset.h"
 #include "Platform/Foundation/ObjectRuntime.h"
 #include "Platform/Photos/PHAsset.h"
 #include "Platform/Photos/PHAssetResource.h"
 #include "Platform/Photos/PHPhotoLibrary.h"
 #include "Platform/Testing/PlatformTestFixture.h"
+#include "Platform/UIKit/UIImage.h"
 
 namespace dorrik {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::AVAsset;
+using platform::AVURLAsset;
 using platform::Bundle;
 using platform::ObjectRuntime;
 using platform::PHAsset;
 using platform::PHAssetResource;
 using platform::PHPhotoLibrary;
 using platform::RuntimeValue;
+using platform::CGSize;
+using platform::UIImage;
+
+std::shared_ptr<AVURLAsset> clip(const std::string& name) {
+    return AVURLAsset::make(
+        platform::URL::fileURLWithPath(std::string(PROJECT_SOURCE_DIR) + "/Base/Dorrik/Tests/Media/" + name));
+}
 
 class DorrikCategoriesTest : public platform::PlatformTestFixture {
 protected:
@@ -50,11 +61,14 @@ TEST_F(DorrikCategoriesTest, CategoriesAreInTheSharedRegistryOnceLoaded) {
         const char* selector;
         const char* category;
     };
-    for (const auto& item : {Expected{"NSBundle", "getCurrentBundle", "Language"},
+    for (const auto& item : {Expected{"AVAsset", "getFirstFrameFromVideoWithMaximumSize:completion:", "Dorrik"},
+                             Expected{"AVAsset", "getFirstFrameFromVideoSyncWithMaximumSize:", "Dorrik"},
+                             Expected{"NSBundle", "getCurrentBundle", "Language"},
                              Expected{"NSBundle", "changeCurrentBundle:", "Language"},
                              Expected{"PHAsset", "isNetworkAccessAllowed:", "iCloud"},
                              Expected{"PHAsset", "isNetworkAccessAllowed:complete:", "iCloud"}}) {
-        auto info = ObjectRuntime::shared()->methodInfo(item.className, item.selector, true);
+        const bool isClassMethod = std::string(item.className) != "AVAsset";
+        auto info = ObjectRuntime::shared()->methodInfo(item.className, item.selector, isClassMethod);
         ASSERT_TRUE(info.has_value()) << item.selector;
         EXPECT_EQ(info->category, item.category) << item.selector;
     }
@@ -90,6 +104,49 @@ TEST_F(DorrikCategoriesTest, PhotoTestBySelector) {
     EXPECT_EQ(*answer, RuntimeValue(true));
 }
 
+TEST_F(DorrikCategoriesTest, FirstFrameBySelector) {
+    auto asset = clip("colours.mp4");
+    auto sync = runtime->callInstanceMethod(asset, "getFirstFrameFromVideoSyncWithMaximumSize:", {CGSize{32, 32}});
+    ASSERT_TRUE(sync.ok()) << sync.error().description();
+    auto image = sync.value().objectAs<UIImage>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->size().width, 32);
+    EXPECT_EQ(image->size().height, 18);
+
+    // An unreadable asset answers null; the base class answers too.
+    EXPECT_EQ(runtime->callInstanceMethod(clip("not_a_video.mp4"), "getFirstFrameFromVideoSyncWithMaximumSize:",
+                                          {CGSize{0, 0}})
+                  .value(),
+              RuntimeValue());
+    EXPECT_EQ(runtime->callInstanceMethod(AVAsset::make(), "getFirstFrameFromVideoSyncWithMaximumSize:",
+                                          {CGSize{0, 0}})
+                  .value(),
+              RuntimeValue());
+
+    std::vector<RuntimeValue> answers;
+    RuntimeValue block = RuntimeValue::block([&answers](const std::vector<RuntimeValue>& arguments) {
+        answers.push_back(arguments.at(0));
+        return RuntimeValue();
+    });
+    ASSERT_TRUE(runtime->callInstanceMethod(asset, "getFirstFrameFromVideoWithMaximumSize:completion:",
+                                            {CGSize{0, 0}, block})
+                    .ok());
+    ASSERT_TRUE(runtime->callInstanceMethod(clip("missing.mp4"), "getFirstFrameFromVideoWithMaximumSize:completion:",
+                                            {CGSize{0, 0}, block})
+                    .ok());
+    // A null completion is allowed: the frame is still made, nobody is told.
+    ASSERT_TRUE(runtime->callInstanceMethod(asset, "getFirstFrameFromVideoWithMaximumSize:completion:",
+                                            {CGSize{0, 0}, nullptr})
+                    .ok());
+    EXPECT_TRUE(answers.empty());
+    runUntilIdle();
+    ASSERT_EQ(answers.size(), 2u);
+    auto first = answers[0].objectAs<UIImage>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->size().width, 64);
+    EXPECT_TRUE(answers[1].isNull());
+}
+
 TEST_F(DorrikCategoriesTest, WrongArgumentsGiveErrorValues) {
     struct Case {
         const char* className;
@@ -115,6 +172,40 @@ TEST_F(DorrikCategoriesTest, WrongArgumentsGiveErrorValues) {
         EXPECT_EQ(result.error().domain(), platform::ObjectRuntimeErrorDomain) << item.selector;
         EXPECT_EQ(result.error().code(), item.code) << item.selector;
     }
+}
+
+TEST_F(DorrikCategoriesTest, WrongReceiversAndArgumentsOfInstanceSelectorsGiveErrorValues) {
+    const char* async = "getFirstFrameFromVideoWithMaximumSize:completion:";
+    const char* sync = "getFirstFrameFromVideoSyncWithMaximumSize:";
+    RuntimeValue block = RuntimeValue::block([](const std::vector<RuntimeValue>&) { return RuntimeValue(); });
+    struct Case {
+        RuntimeValue receiver;
+        const char* selector;
+        ObjectRuntime::Arguments arguments;
+        int64_t code;
+    };
+    const Case cases[] = {
+        {clip("colours.mp4"), sync, {}, platform::ObjectRuntimeErrorWrongArgumentCount},
+        {clip("colours.mp4"), sync, {CGSize{1, 1}, CGSize{1, 1}}, platform::ObjectRuntimeErrorWrongArgumentCount},
+        {clip("colours.mp4"), sync, {"32x32"}, platform::ObjectRuntimeErrorWrongArgumentKind},
+        {clip("colours.mp4"), sync, {nullptr}, platform::ObjectRuntimeErrorWrongArgumentKind},
+        {clip("colours.mp4"), sync, {platform::CGRect{{0, 0}, {1, 1}}}, platform::ObjectRuntimeErrorWrongArgumentKind},
+        {clip("colours.mp4"), async, {CGSize{1, 1}}, platform::ObjectRuntimeErrorWrongArgumentCount},
+        {clip("colours.mp4"), async, {block, CGSize{1, 1}}, platform::ObjectRuntimeErrorWrongArgumentKind},
+        {clip("colours.mp4"), async, {CGSize{1, 1}, "done"}, platform::ObjectRuntimeErrorWrongArgumentKind},
+        {RuntimeValue(), sync, {CGSize{1, 1}}, platform::ObjectRuntimeErrorInvalidReceiver},
+        {RuntimeValue("asset"), sync, {CGSize{1, 1}}, platform::ObjectRuntimeErrorInvalidReceiver},
+        {Bundle::main(), sync, {CGSize{1, 1}}, platform::ObjectRuntimeErrorUnknownSelector},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.receiver.description() + " " + item.selector);
+        auto result = runtime->callInstanceMethod(item.receiver, item.selector, item.arguments);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().domain(), platform::ObjectRuntimeErrorDomain);
+        EXPECT_EQ(result.error().code(), item.code) << result.error().description();
+    }
+    runUntilIdle();
+    EXPECT_TRUE(capturedLines().empty());
 }
 
 }  // namespace
