@@ -25,7 +25,15 @@ void applyAttributes(UIView& view, const UICollectionViewLayoutAttributes& attri
 }
 
 // A frame the bounds show: one sharing area with them, or an empty one starting inside them.
+// The bounds are finite and standardised; frames usually are too, which takes the short way.
 bool shows(const CGRect& bounds, const CGRect& frame) {
+    const CGFloat x = frame.origin.x, y = frame.origin.y, w = frame.size.width, h = frame.size.height;
+    if (w >= 0 && h >= 0 && std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h)) {
+        const CGFloat bx = bounds.origin.x, by = bounds.origin.y;
+        const CGFloat bx1 = bx + bounds.size.width, by1 = by + bounds.size.height;
+        if (w > 0 && h > 0) return x < bx1 && x + w > bx && y < by1 && y + h > by;
+        return x >= bx && x < bx1 && y >= by && y < by1;
+    }
     if (frame.intersects(bounds)) return true;
     return frame.isEmpty() && !frame.isNull() && bounds.contains(frame.origin);
 }
@@ -270,7 +278,11 @@ void UICollectionView::layoutSubviews() {
         setContentSize(layout_->collectionViewContentSize());
         moveBackIfContentShrank(old);
     }
+    // Adding and ordering the reusable views marks this view again; that alone needs no
+    // second round (the new cells are laid out in this one, after their parent).
+    const bool markedBefore = needsLayout();
     updateVisibleViews();
+    if (!markedBefore && !layoutInvalid_ && !cellsStale_) clearNeedsLayout();
 }
 
 void UICollectionView::moveBackIfContentShrank(const CGSize& oldSize) {
