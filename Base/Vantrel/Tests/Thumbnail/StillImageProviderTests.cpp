@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <jpeglib.h>
+
+#include <cstdio>
+
 #include "Core/Tool/ThumbnailProvider/EffectImageCacheThumbnailProvider.h"
 #include "Core/Tool/ThumbnailProvider/EffectImageThumbnailProvider.h"
 #include "ThumbnailTestSupport.h"
@@ -114,6 +118,50 @@ TEST_F(StillImageProviderTests, TheCachingProviderAnswersEveryTimeAndSizeFromOne
     successor->fetchThumbnailsFor(boxed({CMTimeMake(7, 1), CMTimeMake(8, 1)}), {10, 10}, later.completion());
     ASSERT_EQ(later.deliveries.size(), 2u);  // inside the call
     EXPECT_EQ(later.deliveries[1].image, recorder.deliveries[0].image);
+}
+
+// A grey w × h JPEG carrying an EXIF block with the given orientation.
+void writeJPEG(const std::string& path, int width, int height, uint16_t orientation) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, out);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    // "Exif\0\0", a little-endian TIFF header and one IFD entry: orientation (0x0112), SHORT.
+    const uint8_t exif[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0,
+                            1, 0, 0, 0, static_cast<uint8_t>(orientation), 0, 0, 0, 0, 0, 0, 0};
+    jpeg_write_marker(&info, JPEG_APP0 + 1, exif, sizeof exif);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3, 128);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(out);
+}
+
+TEST_F(StillImageProviderTests, ExifOrientationTurnsThePictureBeforeFitting) {
+    struct Row {
+        uint16_t orientation;
+        CGSize fitted;
+    };
+    for (const Row& row : {Row{1, {300, 150}}, Row{6, {150, 300}}, Row{8, {150, 300}}, Row{3, {300, 150}}}) {
+        const std::string path = file("photo" + std::to_string(row.orientation) + ".jpg");
+        writeJPEG(path, 40, 20, row.orientation);
+        auto image = EffectImageThumbnailProvider::resizedImageAt(URL::fileURLWithPath(path), {300, 300});
+        ASSERT_TRUE(image) << row.orientation;
+        EXPECT_NEAR(image->size().width, row.fitted.width, 1e-9) << row.orientation;
+        EXPECT_NEAR(image->size().height, row.fitted.height, 1e-9) << row.orientation;
+    }
 }
 
 }  // namespace
