@@ -105,5 +105,19 @@ TEST(VectorRoutines, DecimationSumsEachWindowTimesTheFilter) {
     EXPECT_NEAR(mean, 32768.0f, 0.01f);
 }
 
+TEST(VectorRoutines, DecimationOfManyOutputsMatchesOneSumPerOutputInOrder) {
+    // Seven outputs (four at a time, then the rest), each the in-order float sum.
+    std::vector<float> in(7 * 5 + 2);
+    for (size_t i = 0; i < in.size(); ++i) in[i] = 0.1f * static_cast<float>(i) - 1.3f;
+    const std::vector<float> filter{0.3f, -1.7f, 2.9f, 0.001f, 5.5f, 0.25f, -0.125f};
+    std::vector<float> out(7, 0.0f);
+    vDSP_desamp(in.data(), 5, filter.data(), out.data(), 7, 7);
+    for (size_t n = 0; n < 7; ++n) {
+        float expected = 0.0f;
+        for (size_t p = 0; p < 7; ++p) expected += in[n * 5 + p] * filter[p];
+        EXPECT_EQ(out[n], expected) << n;
+    }
+}
+
 }  // namespace
 }  // namespace platform

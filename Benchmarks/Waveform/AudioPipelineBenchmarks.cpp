@@ -1,0 +1,131 @@
+// Speed of the platform work under a waveform load: the vector routines a down-sampling of
+// a three-minute stereo file to 4140 values runs (linear, and with the decibel scale), and
+// decoding a file through the asset reader's PCM output. The inputs are made here.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Platform/Accelerate/vDSP.h"
+#include "Platform/AVFoundation/AVAssetReader.h"
+#include "Platform/AVFoundation/AVAssetReaderTrackOutput.h"
+#include "Platform/AVFoundation/AVURLAsset.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr int64_t kRate = 44100;
+constexpr int64_t kChannels = 2;
+
+// Interleaved samples of `seconds` of a varied signal.
+std::vector<short> signal(int64_t seconds) {
+    std::vector<short> samples(static_cast<size_t>(seconds * kRate * kChannels));
+    uint32_t state = 7;
+    for (auto& sample : samples) {
+        state = state * 1664525u + 1013904223u;
+        sample = static_cast<short>(state >> 16);
+    }
+    return samples;
+}
+
+const std::vector<short>& threeMinutes() {
+    static const auto samples = signal(180);
+    return samples;
+}
+
+// The vector steps of one down-sampling: convert, absolute value, optionally decibels
+// clipped at -50, then block means.
+void downsampleCore(benchmark::State& state, bool logarithmic) {
+    const auto& samples = threeMinutes();
+    const int64_t count = 4140;
+    const int64_t perPixel = kChannels * (static_cast<int64_t>(samples.size()) / kChannels) / count;
+    const int64_t length = static_cast<int64_t>(samples.size()) / perPixel;
+    const auto n = static_cast<vDSP_Length>(length * perPixel);
+    const std::vector<float> filter(static_cast<size_t>(perPixel), 1.0f / static_cast<float>(perPixel));
+    for (auto _ : state) {
+        std::vector<float> values(n);
+        vDSP_vflt16(samples.data(), 1, values.data(), 1, n);
+        vDSP_vabs(values.data(), 1, values.data(), 1, n);
+        if (logarithmic) {
+            const float reference = 32768.0f, low = -50.0f, high = 0.0f;
+            vDSP_vdbcon(values.data(), 1, &reference, values.data(), 1, n, 1);
+            vDSP_vclip(values.data(), 1, &low, &high, values.data(), 1, n);
+        }
+        std::vector<float> out(static_cast<size_t>(length));
+        vDSP_desamp(values.data(), perPixel, filter.data(), out.data(), static_cast<vDSP_Length>(length),
+                    static_cast<vDSP_Length>(perPixel));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+
+void BM_DownsampleVectorStepsLinear(benchmark::State& state) { downsampleCore(state, false); }
+void BM_DownsampleVectorStepsLogarithmic(benchmark::State& state) { downsampleCore(state, true); }
+BENCHMARK(BM_DownsampleVectorStepsLinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownsampleVectorStepsLogarithmic)->Unit(benchmark::kMillisecond);
+
+void put(std::ofstream& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+// A WAV file of the three-minute signal, written once per run.
+const std::string& wavFile() {
+    static const std::string path = [] {
+        const auto file = std::filesystem::temp_directory_path() / ("waveform-bench-" + std::to_string(::getpid()) + ".wav");
+        const auto& samples = threeMinutes();
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        const auto data = static_cast<uint32_t>(samples.size() * 2);
+        out.write("RIFF", 4);
+        put(out, 36 + data, 4);
+        out.write("WAVEfmt ", 8);
+        put(out, 16, 4);
+        put(out, 1, 2);
+        put(out, kChannels, 2);
+        put(out, kRate, 4);
+        put(out, kRate * kChannels * 2, 4);
+        put(out, kChannels * 2, 2);
+        put(out, 16, 2);
+        out.write("data", 4);
+        put(out, data, 4);
+        out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(data));
+        return file.string();
+    }();
+    return path;
+}
+
+// Every sample of the file through a reader, copied out as the waveform load does.
+void BM_ReadThreeMinuteWavThroughTheReader(benchmark::State& state) {
+    const auto url = URL::fileURLWithPath(wavFile(), false);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        auto asset = AVURLAsset::make(url);
+        auto reader = AVAssetReader::make(asset, nullptr);
+        auto output = AVAssetReaderTrackOutput::make(asset->tracksWithMediaType(AVMediaTypeAudio).front(),
+                                                     linearPCM16OutputSettings());
+        reader->addOutput(output);
+        reader->startReading();
+        std::vector<uint8_t> collected;
+        while (auto buffer = output->copyNextSampleBuffer()) {
+            auto block = CMSampleBufferGetDataBuffer(buffer);
+            const size_t length = CMBlockBufferGetDataLength(block);
+            const size_t at = collected.size();
+            collected.resize(at + length);
+            CMBlockBufferCopyDataBytes(block, 0, length, collected.data() + at);
+            CMSampleBufferInvalidate(buffer);
+        }
+        bytes = static_cast<int64_t>(collected.size());
+        benchmark::DoNotOptimize(collected.data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ReadThreeMinuteWavThroughTheReader)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
