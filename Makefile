@@ -30,3 +30,15 @@ bench: deps
 
 clean:
 	rm -rf build build-asan build-bench
+
+# The thumbnail pipeline's threaded tests (memory cache, generator registry, image
+# generator, providers) under ThreadSanitizer. FFmpeg itself is not instrumented.
+.PHONY: tsan
+TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
+tsan: deps
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS="$(TSAN_FLAGS)" -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-tsan -j $(JOBS) --target PlatformTests_AVFoundation VantrelTests
+	@TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/PlatformTests_AVFoundation --gtest_filter='AVAssetImageGenerator*:AVURLAsset*'
+	@TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/VantrelTests \
+	  --gtest_filter='MemoryCache*:ImageGeneratorRegistry*:VideoProvider*:CacheProvider*:StillImageProvider*:GIFProvider*:Factory*:Strip*'
