@@ -19,7 +19,7 @@ void ScrollDelegateRecorder::scrollViewWillBeginDragging(UIScrollView& scrollVie
     record("willBeginDragging", scrollView);
 }
 
-void ScrollDelegateRecorder::scrollViewDidEndDragging(UIScrollView& scrollView, bool willDecelerate) {
+void ScrollDelegateRecorder::scrollViewDidEndDraggingWillDecelerate(UIScrollView& scrollView, bool willDecelerate) {
     record("didEndDragging", scrollView);
     entries_.back().willDecelerate = willDecelerate;
 }

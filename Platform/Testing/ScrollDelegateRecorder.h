@@ -27,7 +27,7 @@ public:
 
     void scrollViewDidScroll(UIScrollView& scrollView) override;
     void scrollViewWillBeginDragging(UIScrollView& scrollView) override;
-    void scrollViewDidEndDragging(UIScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewDidEndDraggingWillDecelerate(UIScrollView& scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(UIScrollView& scrollView) override;
     void scrollViewDidEndScrollingAnimation(UIScrollView& scrollView) override;
     void collectionViewDidSelectItemAt(UICollectionView& collectionView, const IndexPath& indexPath) override;

@@ -243,7 +243,7 @@ void UICollectionView::scrollToItemAt(const IndexPath& indexPath, ScrollPosition
     const CGPoint lo = minimumOffset(), hi = maximumOffset();
     p.x = std::clamp(p.x, lo.x, hi.x);
     p.y = std::clamp(p.y, lo.y, hi.y);
-    setContentOffset(p, animated);
+    setContentOffsetAnimated(p, animated);
 }
 
 void UICollectionView::layoutWasInvalidated() {

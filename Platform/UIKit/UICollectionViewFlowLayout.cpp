@@ -105,7 +105,7 @@ void UICollectionViewFlowLayout::prepare() {
             for (int64_t i = begin; i < end; ++i) {
                 const CGSize size = sizes[static_cast<size_t>(i)];
                 const CGFloat offsetAlong = (thickness - alongSize(size)) / 2;
-                auto attributes = UICollectionViewLayoutAttributes::makeForCellWith({section, i});
+                auto attributes = UICollectionViewLayoutAttributes::make({section, i});
                 attributes->frame = frameOf(along + offsetAlong, position, size);
                 attributes_[{section, i}] = attributes;
                 position += acrossSize(size) + gap;

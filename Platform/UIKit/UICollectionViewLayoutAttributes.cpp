@@ -4,12 +4,12 @@
 
 namespace platform {
 
-std::shared_ptr<UICollectionViewLayoutAttributes> UICollectionViewLayoutAttributes::makeForCellWith(
+std::shared_ptr<UICollectionViewLayoutAttributes> UICollectionViewLayoutAttributes::make(
     const IndexPath& indexPath) {
     return platform::make<UICollectionViewLayoutAttributes>(ElementCategory::cell, std::nullopt, indexPath);
 }
 
-std::shared_ptr<UICollectionViewLayoutAttributes> UICollectionViewLayoutAttributes::makeForDecorationViewOfKind(
+std::shared_ptr<UICollectionViewLayoutAttributes> UICollectionViewLayoutAttributes::make(
     const std::string& kind, const IndexPath& indexPath) {
     return platform::make<UICollectionViewLayoutAttributes>(ElementCategory::decorationView, kind, indexPath);
 }

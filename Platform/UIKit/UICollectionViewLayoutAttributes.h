@@ -16,9 +16,10 @@ class UICollectionViewLayoutAttributes : public NSObject {
 public:
     enum class ElementCategory { cell, decorationView };
 
-    static std::shared_ptr<UICollectionViewLayoutAttributes> makeForCellWith(const IndexPath& indexPath);
-    static std::shared_ptr<UICollectionViewLayoutAttributes> makeForDecorationViewOfKind(const std::string& kind,
-                                                                                       const IndexPath& indexPath);
+    // For the cell of an item.
+    static std::shared_ptr<UICollectionViewLayoutAttributes> make(const IndexPath& indexPath);
+    // For a decoration view of a kind.
+    static std::shared_ptr<UICollectionViewLayoutAttributes> make(const std::string& kind, const IndexPath& indexPath);
 
     UICollectionViewLayoutAttributes(ElementCategory category, std::optional<std::string> kind, const IndexPath& indexPath);
 

@@ -65,7 +65,7 @@ void UIScrollView::setContentOffset(const CGPoint& offset) {
     applyContentOffset(offset);
 }
 
-void UIScrollView::setContentOffset(const CGPoint& offset, bool animated) {
+void UIScrollView::setContentOffsetAnimated(const CGPoint& offset, bool animated) {
     if (!animated) {
         setContentOffset(offset);
         return;
@@ -266,7 +266,7 @@ void UIScrollView::endDrag(bool cancelled) {
     if (!dragging_) return;
     dragging_ = false;
     if (cancelled) {
-        if (auto d = delegate.lock()) d->scrollViewDidEndDragging(*this, false);
+        if (auto d = delegate.lock()) d->scrollViewDidEndDraggingWillDecelerate(*this, false);
         return;
     }
     const CGPoint pv = pan_->velocityIn(static_cast<const UIView*>(this));
@@ -292,7 +292,7 @@ void UIScrollView::endDrag(bool cancelled) {
         deceleration_.frame = 0;
         scheduleDecelerationFrame();
     }
-    if (auto d = delegate.lock()) d->scrollViewDidEndDragging(*this, decelerate);
+    if (auto d = delegate.lock()) d->scrollViewDidEndDraggingWillDecelerate(*this, decelerate);
 }
 
 // ---- deceleration ----

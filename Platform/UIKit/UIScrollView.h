@@ -20,7 +20,7 @@
 //   on offset = offset at touch-down - finger movement since touch-down (with directional
 //   lock only the axis that had moved more when the pan began, horizontal on a tie), each axis
 //   clamped to [-inset.min, max(-inset.min, content + inset.max - bounds)] (no rubber band).
-//   The lift sends scrollViewDidEndDragging(willDecelerate); the pan's velocity, negated,
+//   The lift sends scrollViewDidEndDraggingWillDecelerate(willDecelerate); the pan's velocity, negated,
 //   decelerates each axis whose speed is at least 10 pt/s and that can still move that way:
 //   per frame v *= rate^(1000/60), offset += v/60, clamped (an axis stops at its bound); below
 //   10 pt/s the last scrollViewDidScroll is followed by scrollViewDidEndDecelerating. A
@@ -66,7 +66,7 @@ public:
     CGPoint contentOffset() const { return bounds().origin; }
     // A non-animated set.
     void setContentOffset(const CGPoint& offset);
-    void setContentOffset(const CGPoint& offset, bool animated);
+    void setContentOffsetAnimated(const CGPoint& offset, bool animated);
     CGSize contentSize() const { return contentSize_; }
     void setContentSize(const CGSize& size);
     UIEdgeInsets contentInset() const { return contentInset_; }

@@ -10,7 +10,7 @@ public:
 
     virtual void scrollViewDidScroll(UIScrollView& scrollView) { (void)scrollView; }
     virtual void scrollViewWillBeginDragging(UIScrollView& scrollView) { (void)scrollView; }
-    virtual void scrollViewDidEndDragging(UIScrollView& scrollView, bool willDecelerate) {
+    virtual void scrollViewDidEndDraggingWillDecelerate(UIScrollView& scrollView, bool willDecelerate) {
         (void)scrollView;
         (void)willDecelerate;
     }

@@ -50,14 +50,13 @@ public:
         int64_t x = 0;
         for (int64_t s = 0; s < view->numberOfSections(); ++s)
             for (int64_t i = 0; i < view->numberOfItemsInSection(s); ++i, ++x) {
-                auto a = UICollectionViewLayoutAttributes::makeForCellWith({s, i});
+                auto a = UICollectionViewLayoutAttributes::make({s, i});
                 a->frame = {static_cast<CGFloat>(x * 100), 0, 100, 100};
                 attributes.push_back(a);
             }
         width = static_cast<CGFloat>(x * 100);
         for (size_t d = 0; d < dividerZ.size(); ++d) {
-            auto a = UICollectionViewLayoutAttributes::makeForDecorationViewOfKind(dividerKind,
-                                                                                  {0, static_cast<int64_t>(d)});
+            auto a = UICollectionViewLayoutAttributes::make(dividerKind, {0, static_cast<int64_t>(d)});
             a->frame = {50 + 100 * static_cast<CGFloat>(d), 0, 1, 100};
             a->zIndex = dividerZ[d];
             attributes.push_back(a);

@@ -89,7 +89,7 @@ TEST_F(ScrollViewTest, NonAnimatedSetCallsDidScrollOnlyOnChangeButObserversAlway
 
 TEST_F(ScrollViewTest, NonFiniteValuesAreRefused) {
     scrollView->setContentOffset({NAN, 0});
-    scrollView->setContentOffset({INFINITY, 0}, true);
+    scrollView->setContentOffsetAnimated({INFINITY, 0}, true);
     scrollView->setContentSize({NAN, 1});
     scrollView->setContentInset({0, INFINITY, 0, 0});
     EXPECT_EQ(takeUsageErrors().size(), 4u);
@@ -101,7 +101,7 @@ TEST_F(ScrollViewTest, NonFiniteValuesAreRefused) {
 TEST_F(ScrollViewTest, AnimatedSetToTheCurrentOffsetDoesNothing) {
     scrollView->setContentOffset({50, 0});
     recorder->clear();
-    scrollView->setContentOffset({50, 0}, true);
+    scrollView->setContentOffsetAnimated({50, 0}, true);
     advance(1.0);
     EXPECT_TRUE(recorder->entries().empty());
 }
@@ -111,7 +111,7 @@ TEST_F(ScrollViewTest, AnimatedSetRunsEighteenFramesOnTheClockThenEnds) {
     auto token = scrollView->observeContentOffset(NSKeyValueObservation::new_,
                                                   [&](UIScrollView&, const UIScrollView::OffsetChange&) { ++observed; });
     const double t0 = clock->now();
-    scrollView->setContentOffset({180, 0}, true);
+    scrollView->setContentOffsetAnimated({180, 0}, true);
     EXPECT_TRUE(recorder->entries().empty()) << "no frame inside the call";
     EXPECT_FALSE(scrollView->isDragging());
     EXPECT_FALSE(scrollView->isDecelerating());
@@ -140,12 +140,12 @@ TEST_F(ScrollViewTest, ReplacingAnAnimationReportsTheOldEndInsideTheCall) {
         scrollView->setContentOffset({0, 0});
         recorder->clear();
         const double t0 = clock->now();
-        scrollView->setContentOffset({180, 0}, true);
+        scrollView->setContentOffsetAnimated({180, 0}, true);
         advance(5 / 60.0);
         const CGPoint left = scrollView->contentOffset();
         recorder->clear();
 
-        scrollView->setContentOffset({400, 0}, true);
+        scrollView->setContentOffsetAnimated({400, 0}, true);
         if (reportReplaced) {
             ASSERT_EQ(recorder->names(), (std::vector<std::string>{"didEndScrollingAnimation"}));
             EXPECT_EQ(recorder->entries()[0].offset, left);
@@ -161,14 +161,14 @@ TEST_F(ScrollViewTest, ReplacingAnAnimationReportsTheOldEndInsideTheCall) {
 }
 
 TEST_F(ScrollViewTest, NonAnimatedSetOrTouchStopsAnAnimationWithoutEnd) {
-    scrollView->setContentOffset({300, 0}, true);
+    scrollView->setContentOffsetAnimated({300, 0}, true);
     advance(3 / 60.0);
     scrollView->setContentOffset({10, 0});
     advance(1.0);
     EXPECT_EQ(scrollView->contentOffset(), (CGPoint{10, 0}));
     EXPECT_TRUE(recorder->entriesNamed("didEndScrollingAnimation").empty());
 
-    scrollView->setContentOffset({300, 0}, true);
+    scrollView->setContentOffsetAnimated({300, 0}, true);
     touches->advance(3 / 60.0);
     const CGPoint atTouch = scrollView->contentOffset();
     touches->down({100, 200});
