@@ -20,7 +20,7 @@
 //   on offset = offset at touch-down - finger movement since touch-down (with directional
 //   lock only the axis that had moved more when the pan began, horizontal on a tie), each axis
 //   clamped to [-inset.min, max(-inset.min, content + inset.max - bounds)] (no rubber band).
-//   The lift sends scrollViewDidEndDraggingWillDecelerate(willDecelerate); the pan's velocity, negated,
+//   The lift sends scrollViewDidEndDraggingWillDecelerate; the pan's velocity, negated,
 //   decelerates each axis whose speed is at least 10 pt/s and that can still move that way:
 //   per frame v *= rate^(1000/60), offset += v/60, clamped (an axis stops at its bound); below
 //   10 pt/s the last scrollViewDidScroll is followed by scrollViewDidEndDecelerating. A
