@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -39,30 +40,35 @@ const std::vector<short>& threeMinutes() {
     return samples;
 }
 
-// The vector steps of one down-sampling: convert, absolute value, optionally decibels
-// clipped at -50, then block means.
+// The vector steps of one down-sampling, as the waveform resource runs them: whole blocks
+// a cache-sized run at a time through convert, absolute value, optionally decibels clipped
+// at -50, then block means.
 void downsampleCore(benchmark::State& state, bool logarithmic) {
     const auto& samples = threeMinutes();
     const int64_t count = 4140;
-    const int64_t perPixel = kChannels * (static_cast<int64_t>(samples.size()) / kChannels) / count;
+    const int64_t perPixel = static_cast<int64_t>(samples.size()) / count;
     const int64_t length = static_cast<int64_t>(samples.size()) / perPixel;
-    const auto n = static_cast<vDSP_Length>(length * perPixel);
+    const int64_t blocksPerRun = std::max<int64_t>(1, (1 << 16) / perPixel);
     const std::vector<float> filter(static_cast<size_t>(perPixel), 1.0f / static_cast<float>(perPixel));
     for (auto _ : state) {
-        std::vector<float> values(n);
-        vDSP_vflt16(samples.data(), 1, values.data(), 1, n);
-        vDSP_vabs(values.data(), 1, values.data(), 1, n);
-        if (logarithmic) {
-            const float reference = 32768.0f, low = -50.0f, high = 0.0f;
-            vDSP_vdbcon(values.data(), 1, &reference, values.data(), 1, n, 1);
-            vDSP_vclip(values.data(), 1, &low, &high, values.data(), 1, n);
-        }
+        std::vector<float> values(static_cast<size_t>(blocksPerRun * perPixel));
         std::vector<float> out(static_cast<size_t>(length));
-        vDSP_desamp(values.data(), perPixel, filter.data(), out.data(), static_cast<vDSP_Length>(length),
-                    static_cast<vDSP_Length>(perPixel));
+        for (int64_t block = 0; block < length; block += blocksPerRun) {
+            const int64_t blocks = std::min(blocksPerRun, length - block);
+            const auto n = static_cast<vDSP_Length>(blocks * perPixel);
+            vDSP_vflt16(samples.data() + block * perPixel, 1, values.data(), 1, n);
+            vDSP_vabs(values.data(), 1, values.data(), 1, n);
+            if (logarithmic) {
+                const float reference = 32768.0f, low = -50.0f, high = 0.0f;
+                vDSP_vdbcon(values.data(), 1, &reference, values.data(), 1, n, 1);
+                vDSP_vclip(values.data(), 1, &low, &high, values.data(), 1, n);
+            }
+            vDSP_desamp(values.data(), perPixel, filter.data(), out.data() + block, static_cast<vDSP_Length>(blocks),
+                        static_cast<vDSP_Length>(perPixel));
+        }
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+    state.SetItemsProcessed(state.iterations() * length * perPixel);
 }
 
 void BM_DownsampleVectorStepsLinear(benchmark::State& state) { downsampleCore(state, false); }

@@ -191,6 +191,22 @@ TEST_F(WaveformLoadingTest, FailuresCarryTheLoadErrorOrThePlatformError) {
     }
 }
 
+TEST_F(WaveformLoadingTest, StreamsWithoutAUsableDescriptionFail) {
+    // Headers claiming no channels, more than 64, or no rate; the data is a few samples.
+    struct Case {
+        int channels;
+        int rate;
+    };
+    for (const auto& c : std::vector<Case>{{0, 8000}, {65, 8000}, {2, 0}}) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels at " + std::to_string(c.rate));
+        writeWav(path("odd.wav"), c.channels, c.rate, patternSamples(130));
+        const auto result = load(url("odd.wav"));
+        ASSERT_FALSE(result.ok());
+        EXPECT_TRUE(result.error().domain() == "olvex" || result.error().domain() == platform::AVFoundationErrorDomain)
+            << result.error().domain();
+    }
+}
+
 TEST_F(WaveformLoadingTest, ALoadWritesInitAndTheReleaseDeinitWithOneIdentifier) {
     auto resource = loaded(url("mono.wav"));
     ASSERT_TRUE(resource);

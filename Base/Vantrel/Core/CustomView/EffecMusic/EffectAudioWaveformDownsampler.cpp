@@ -9,14 +9,19 @@ namespace vantrel {
 
 namespace {
 
-// The first `count` 16-bit values of `bytes` as floats, through a small aligned block so
-// the byte buffer is never read as another type.
-void convertSamples(const std::vector<uint8_t>& bytes, int64_t count, float* out) {
+// Whole blocks are converted and reduced a cache-sized run at a time: every value still
+// goes through vflt16, vabs (and vdbcon, vclip) and desamp in that order, with the same
+// results as one pass over the whole buffer, without a float copy of all of it.
+constexpr int64_t kRunValues = 1 << 16;
+
+// The 16-bit values [first, first + count) of `bytes` as floats, through a small aligned
+// block so the byte buffer is never read as another type.
+void convertSamples(const std::vector<uint8_t>& bytes, int64_t first, int64_t count, float* out) {
     constexpr int64_t kBlock = 4096;
     short block[kBlock];
     for (int64_t done = 0; done < count;) {
         const int64_t take = std::min(kBlock, count - done);
-        std::memcpy(block, bytes.data() + done * 2, static_cast<size_t>(take) * 2);
+        std::memcpy(block, bytes.data() + (first + done) * 2, static_cast<size_t>(take) * 2);
         platform::vDSP_vflt16(block, 1, out + done, 1, static_cast<platform::vDSP_Length>(take));
         done += take;
     }
@@ -35,26 +40,29 @@ std::optional<std::vector<float>> downsampleWaveformSamples(const std::optional<
     int64_t samplesPerPixel = perPixelWide > sampleCount ? sampleCount + 1 : static_cast<int64_t>(perPixelWide);
     if (samplesPerPixel < 2) samplesPerPixel = 1;
     const int64_t length = sampleCount / samplesPerPixel;
-    const int64_t toProcess = length * samplesPerPixel;
 
     std::vector<float> result;
     if (length > 0) {
-        std::vector<float> values(static_cast<size_t>(toProcess));
-        const auto n = static_cast<platform::vDSP_Length>(toProcess);
-        convertSamples(info->buffer, toProcess, values.data());
-        platform::vDSP_vabs(values.data(), 1, values.data(), 1, n);
-        if (type == EffectAudioWaveformType::logarithmic) {
-            const float reference = 32768.0f;
-            platform::vDSP_vdbcon(values.data(), 1, &reference, values.data(), 1, n, 1);
-            const float low = noiseFloor(type);
-            const float high = 0.0f;
-            platform::vDSP_vclip(values.data(), 1, &low, &high, values.data(), 1, n);
-        }
         const std::vector<float> filter(static_cast<size_t>(samplesPerPixel), 1.0f / static_cast<float>(samplesPerPixel));
+        const float reference = 32768.0f;
+        const float low = noiseFloor(type);
+        const float high = 0.0f;
+        const int64_t blocksPerRun = std::max<int64_t>(1, kRunValues / samplesPerPixel);
+        std::vector<float> values(static_cast<size_t>(std::min(length, blocksPerRun) * samplesPerPixel));
         result.resize(static_cast<size_t>(length));
-        platform::vDSP_desamp(values.data(), samplesPerPixel, filter.data(), result.data(),
-                              static_cast<platform::vDSP_Length>(length),
-                              static_cast<platform::vDSP_Length>(samplesPerPixel));
+        for (int64_t block = 0; block < length; block += blocksPerRun) {
+            const int64_t blocks = std::min(blocksPerRun, length - block);
+            const auto n = static_cast<platform::vDSP_Length>(blocks * samplesPerPixel);
+            convertSamples(info->buffer, block * samplesPerPixel, blocks * samplesPerPixel, values.data());
+            platform::vDSP_vabs(values.data(), 1, values.data(), 1, n);
+            if (type == EffectAudioWaveformType::logarithmic) {
+                platform::vDSP_vdbcon(values.data(), 1, &reference, values.data(), 1, n, 1);
+                platform::vDSP_vclip(values.data(), 1, &low, &high, values.data(), 1, n);
+            }
+            platform::vDSP_desamp(values.data(), samplesPerPixel, filter.data(), result.data() + block,
+                                  static_cast<platform::vDSP_Length>(blocks),
+                                  static_cast<platform::vDSP_Length>(samplesPerPixel));
+        }
     }
 
     const int64_t m = length;
