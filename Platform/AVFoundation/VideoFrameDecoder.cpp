@@ -269,10 +269,44 @@ struct VideoFrameDecoder::Impl {
         return true;
     }
 
+    // Decodes only the packet the seek landed on (a key frame) and drains the decoder, so
+    // no frame after it is decoded; decoding on then needs a new seek.
+    int peekKeyFrame() {
+        while (true) {
+            const int rc = av_read_frame(file->context(), packet);
+            if (rc < 0) break;
+            if (packet->stream_index != streamIndex) {
+                av_packet_unref(packet);
+                continue;
+            }
+            avcodec_send_packet(codec, packet);
+            av_packet_unref(packet);
+            break;
+        }
+        avcodec_send_packet(codec, nullptr);
+        sawEndOfFile = true;
+        positioned = false;
+        return fillHeld();
+    }
+
+    // The same frame asked for again with the same settings is not scaled again.
+    struct Converted {
+        int64_t start;
+        CGSize maximumSize;
+        bool transform;
+        CGImage image;
+    };
+    std::optional<Converted> converted;
+
     Result<DecodedPicture> deliver(const Shown& shown, const FrameRequest& request) {
+        const CMTime actual = timeOf(shown.start);
+        if (converted && converted->start == shown.start && converted->maximumSize == request.maximumSize &&
+            converted->transform == request.appliesPreferredTrackTransform)
+            return DecodedPicture{converted->image, actual};
         auto image = convert(shown.frame.get(), request);
         if (!image.ok()) return image.error();
-        return DecodedPicture{std::move(image).value(), timeOf(shown.start)};
+        converted = Converted{shown.start, request.maximumSize, request.appliesPreferredTrackTransform, image.value()};
+        return DecodedPicture{std::move(image).value(), actual};
     }
 
     Result<DecodedPicture> pictureAt(const CMTime& t, const FrameRequest& request) {
@@ -290,12 +324,12 @@ struct VideoFrameDecoder::Impl {
         // starts exactly at t, and step 3 finds the frame at t directly).
         const int64_t minTs = ticksOf(lo, true), maxTs = ticksOf(hi, false), atTs = ticksOf(t, false);
         if (lo < hi && seek(minTs, atTs, maxTs)) {
-            int rc = fillHeld();
+            int rc = peekKeyFrame();
             if (rc < 0) return errorForCode(rc);
             if (rc > 0) {
                 Fit fit = fits(held->start, std::nullopt, lo, hi);
                 if (fit == Fit::yes) return deliver(*held, request);
-                if (fit == Fit::needEnd) {
+                if (fit == Fit::needEnd && positioned) {
                     rc = advance();
                     if (rc < 0) return errorForCode(rc);
                     if (rc > 0 && fits(last->start, last->end, lo, hi) == Fit::yes) return deliver(*last, request);
