@@ -3,6 +3,7 @@
 #include "Core/Extension/AVAsset/AVAssetDorrik.h"
 #include "Core/Extension/NSBundle/NSBundleLanguage.h"
 #include "Core/Extension/PHAsset/PHAssetICloud.h"
+#include "Core/Extension/UITableView/UITableViewRounded.h"
 #include "Platform/Foundation/ObjectRuntime.h"
 
 namespace dorrik {
@@ -11,6 +12,7 @@ void registerRuntimeCategories(platform::ObjectRuntime& runtime) {
     registerAVAssetDorrikCategory(runtime);
     registerNSBundleLanguageCategory(runtime);
     registerPHAssetICloudCategory(runtime);
+    registerUITableViewRoundedCategory(runtime);
 }
 
 namespace {

@@ -14,6 +14,8 @@
 #include "Platform/Photos/PHPhotoLibrary.h"
 #include "Platform/Testing/PlatformTestFixture.h"
 #include "Platform/UIKit/UIImage.h"
+#include "Platform/UIKit/UITableView.h"
+#include "Platform/QuartzCore/CAShapeLayer.h"
 
 namespace dorrik {
 namespace {
@@ -63,11 +65,14 @@ TEST_F(DorrikCategoriesTest, CategoriesAreInTheSharedRegistryOnceLoaded) {
     };
     for (const auto& item : {Expected{"AVAsset", "getFirstFrameFromVideoWithMaximumSize:completion:", "Dorrik"},
                              Expected{"AVAsset", "getFirstFrameFromVideoSyncWithMaximumSize:", "Dorrik"},
+                             Expected{"UITableView", "shearTableViewSection:IndexPath:fillColor:cornerRadius:width:",
+                                      "Rounded"},
                              Expected{"NSBundle", "getCurrentBundle", "Language"},
                              Expected{"NSBundle", "changeCurrentBundle:", "Language"},
                              Expected{"PHAsset", "isNetworkAccessAllowed:", "iCloud"},
                              Expected{"PHAsset", "isNetworkAccessAllowed:complete:", "iCloud"}}) {
-        const bool isClassMethod = std::string(item.className) != "AVAsset";
+        const std::string className = item.className;
+        const bool isClassMethod = className == "NSBundle" || className == "PHAsset";
         auto info = ObjectRuntime::shared()->methodInfo(item.className, item.selector, isClassMethod);
         ASSERT_TRUE(info.has_value()) << item.selector;
         EXPECT_EQ(info->category, item.category) << item.selector;
@@ -174,10 +179,59 @@ TEST_F(DorrikCategoriesTest, WrongArgumentsGiveErrorValues) {
     }
 }
 
+// The table of the rounding tests by selector: one section of three rows, 200 points wide.
+class OneSection : public platform::UITableViewDataSource {
+public:
+    int64_t tableViewNumberOfRowsInSection(platform::UITableView&, int64_t) override { return 3; }
+    std::shared_ptr<platform::UITableViewCell> tableViewCellForRowAt(platform::UITableView& table,
+                                                                     const platform::IndexPath&) override {
+        return table.dequeueReusableCellWithIdentifier("row");
+    }
+};
+
+TEST_F(DorrikCategoriesTest, RoundedSectionBySelector) {
+    auto table = platform::UITableView::make(platform::CGRect{0, 0, 200, 300});
+    auto rows = std::make_shared<OneSection>();
+    table->dataSource = rows;
+    auto cell = platform::UITableViewCell::make(platform::CGRect{0, 0, 200, 44});
+    auto fill = std::const_pointer_cast<platform::UIColor>(platform::UIColor::make(1, 0, 0, 1));
+    const char* selector = "shearTableViewSection:IndexPath:fillColor:cornerRadius:width:";
+
+    // Radius and width as integers or real numbers; the first row gets rounded top corners.
+    auto result = runtime->callInstanceMethod(
+        table, selector, {cell, RuntimeValue::array({0, 0}), fill, 10, 15.0});
+    ASSERT_TRUE(result.ok()) << result.error().description();
+    EXPECT_TRUE(result.value().isNull());
+    ASSERT_NE(cell->backgroundView(), nullptr);
+    auto shape = std::dynamic_pointer_cast<platform::CAShapeLayer>(cell->backgroundView()->layer()->sublayers().at(0));
+    ASSERT_NE(shape, nullptr);
+    ASSERT_TRUE(shape->path.has_value());
+    EXPECT_EQ(shape->path->boundingBox(), (platform::CGRect{15, 0, 170, 44}));
+    EXPECT_FALSE(shape->path->contains({16, 1}));
+    EXPECT_TRUE(shape->path->contains({16, 43}));
+
+    // A middle row: the plain inset rectangle.
+    ASSERT_TRUE(runtime->callInstanceMethod(table, selector, {cell, RuntimeValue::array({0, 1}), fill, 10, 15}).ok());
+    shape = std::dynamic_pointer_cast<platform::CAShapeLayer>(cell->backgroundView()->layer()->sublayers().at(0));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_TRUE(shape->path->contains({15.5, 0.5}));
+
+    // Null cell and null colour are allowed.
+    EXPECT_TRUE(
+        runtime->callInstanceMethod(table, selector, {nullptr, RuntimeValue::array({0, 1}), fill, 10, 15}).ok());
+    EXPECT_TRUE(
+        runtime->callInstanceMethod(table, selector, {cell, RuntimeValue::array({0, 2}), nullptr, 10, 15}).ok());
+}
+
 TEST_F(DorrikCategoriesTest, WrongReceiversAndArgumentsOfInstanceSelectorsGiveErrorValues) {
     const char* async = "getFirstFrameFromVideoWithMaximumSize:completion:";
     const char* sync = "getFirstFrameFromVideoSyncWithMaximumSize:";
+    const char* shear = "shearTableViewSection:IndexPath:fillColor:cornerRadius:width:";
     RuntimeValue block = RuntimeValue::block([](const std::vector<RuntimeValue>&) { return RuntimeValue(); });
+    auto table = platform::UITableView::make(platform::CGRect{0, 0, 200, 300});
+    auto cell = platform::UITableViewCell::make(platform::CGRect{0, 0, 200, 44});
+    auto fill = std::const_pointer_cast<platform::UIColor>(platform::UIColor::make(1, 0, 0, 1));
+    const RuntimeValue path = RuntimeValue::array({0, 0});
     struct Case {
         RuntimeValue receiver;
         const char* selector;
@@ -196,6 +250,23 @@ TEST_F(DorrikCategoriesTest, WrongReceiversAndArgumentsOfInstanceSelectorsGiveEr
         {RuntimeValue(), sync, {CGSize{1, 1}}, platform::ObjectRuntimeErrorInvalidReceiver},
         {RuntimeValue("asset"), sync, {CGSize{1, 1}}, platform::ObjectRuntimeErrorInvalidReceiver},
         {Bundle::main(), sync, {CGSize{1, 1}}, platform::ObjectRuntimeErrorUnknownSelector},
+        {table, shear, {cell, path, fill, 10, 15, 0}, platform::ObjectRuntimeErrorWrongArgumentCount},
+        {table, shear, {cell, path, fill, 10}, platform::ObjectRuntimeErrorWrongArgumentCount},
+        {table, shear, {table, path, fill, 10, 15}, platform::ObjectRuntimeErrorWrongArgumentKind},
+        {table, shear, {"cell", path, fill, 10, 15}, platform::ObjectRuntimeErrorWrongArgumentKind},
+        {table, shear, {cell, 0, fill, 10, 15}, platform::ObjectRuntimeErrorWrongArgumentKind},
+        {table, shear, {cell, RuntimeValue::array({0}), fill, 10, 15}, platform::ObjectRuntimeErrorWrongArgumentKind},
+        {table, shear, {cell, RuntimeValue::array({0, "1"}), fill, 10, 15},
+         platform::ObjectRuntimeErrorWrongArgumentKind},
+        {table, shear, {cell, RuntimeValue::array({0, 1.5}), fill, 10, 15},
+         platform::ObjectRuntimeErrorWrongArgumentKind},
+        {table, shear, {cell, path, cell, 10, 15}, platform::ObjectRuntimeErrorWrongArgumentKind},
+        {table, shear, {cell, path, "#FF0000", 10, 15}, platform::ObjectRuntimeErrorWrongArgumentKind},
+        {table, shear, {cell, path, fill, "10", 15}, platform::ObjectRuntimeErrorWrongArgumentKind},
+        {table, shear, {cell, path, fill, 10, nullptr}, platform::ObjectRuntimeErrorWrongArgumentKind},
+        {cell, shear, {cell, path, fill, 10, 15}, platform::ObjectRuntimeErrorUnknownClass},
+        {clip("colours.mp4"), shear, {cell, path, fill, 10, 15}, platform::ObjectRuntimeErrorUnknownSelector},
+        {table, sync, {CGSize{1, 1}}, platform::ObjectRuntimeErrorUnknownSelector},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.receiver.description() + " " + item.selector);
@@ -206,6 +277,8 @@ TEST_F(DorrikCategoriesTest, WrongReceiversAndArgumentsOfInstanceSelectorsGiveEr
     }
     runUntilIdle();
     EXPECT_TRUE(capturedLines().empty());
+    // Refused calls changed nothing.
+    EXPECT_EQ(cell->backgroundView(), nullptr);
 }
 
 }  // namespace
