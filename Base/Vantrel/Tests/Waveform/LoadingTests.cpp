@@ -2,6 +2,8 @@
 // re-entrant requests, errors, log lines, threads, what is read and the music item.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -170,7 +172,11 @@ TEST_F(WaveformLoadingTest, FailuresCarryTheLoadErrorOrThePlatformError) {
         std::string domain;
     };
     std::ofstream(path("empty.m4a")).close();
+    std::filesystem::create_directories(path("folder.m4a"));
+    ASSERT_EQ(::mkfifo(path("pipe.m4a").c_str(), 0600), 0);  // would block whoever opens it
     const std::vector<Case> cases{
+        {path("folder.m4a"), "olvex"},
+        {path("pipe.m4a"), "olvex"},
         {clip("v10s_gray.mp4"), "olvex"},  // no audio track
         {path("missing.wav"), "olvex"},
         {clip("garbage.mp4"), platform::AVFoundationErrorDomain},

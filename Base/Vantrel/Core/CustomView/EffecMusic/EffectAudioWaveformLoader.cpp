@@ -49,9 +49,10 @@ platform::NSError EffectAudioWaveformLoader::loadError(const platform::URL& url)
 void EffectAudioWaveformLoader::innerLoadFrom(const platform::URL& url,
                                               EffectAudioWaveformResource::ResourceCompletion completion) {
     const platform::NSError error = loadError(url);
-    // Nothing to open: nothing better than the load error is known.
+    // Nothing to open (or a pipe or device that could block the loading thread for good):
+    // nothing better than the load error is known.
     struct stat info {};
-    if (!url.isFileURL() || ::stat(url.path().c_str(), &info) != 0) {
+    if (!url.isFileURL() || ::stat(url.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         completion(error);
         return;
     }

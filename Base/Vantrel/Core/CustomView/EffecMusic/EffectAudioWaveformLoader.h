@@ -15,7 +15,7 @@ public:
     // Reports once, from the loading thread: the resource (also when its samples could not
     // be read), the platform's error when the file's values did not load, else the load
     // error (domain "olvex", code 0, "load <URL> failed"). A URL that names no existing
-    // local file fails with the load error without opening anything.
+    // regular local file fails with the load error without opening anything.
     static void innerLoadFrom(const platform::URL& url, EffectAudioWaveformResource::ResourceCompletion completion);
 
     // Decodes the frames [range) of the resource's track (all of them when none) into
