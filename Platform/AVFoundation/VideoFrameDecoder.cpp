@@ -485,6 +485,7 @@ Result<std::unique_ptr<VideoFrameDecoder>> VideoFrameDecoder::open(const std::st
     int rc = avcodec_parameters_to_context(impl->codec, par);
     if (rc < 0) return errorForCode(rc);
     impl->codec->thread_count = 1;
+    impl->codec->max_pixels = kMaxVideoPixels;  // the decoder refuses larger pictures before allocating them
     impl->codec->pkt_timebase = impl->stream->time_base;
     rc = avcodec_open2(impl->codec, decoder, nullptr);
     if (rc < 0) return errorForCode(rc);
