@@ -6,8 +6,14 @@
 //                                    (tolerance 0 before, 1 s after, one decoding thread)
 //                                    through the generator registry and a video provider,
 //                                    the way a strip asks; Benchmarks/compare-media times it
+//   bench_Media waveform AUDIO       loads AUDIO as a music item's waveform (from loadFrom to
+//                                    the completion on main) and prints the time, the sample
+//                                    bytes and the peak resident memory; compare-media times it
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +31,10 @@
 #define MEDIA_BENCH_WITH_PIPELINE 1
 #include "Core/Tool/ThumbnailProvider/EffectCacheThumbnailProvider.h"
 #include "Core/Tool/ThumbnailProvider/EffectVideoThumbnailProvider.h"
+#endif
+#if __has_include("Core/CustomView/EffecMusic/EffectAudioWaveformResource.h")
+#define MEDIA_BENCH_WITH_WAVEFORM 1
+#include "Core/CustomView/EffecMusic/EffectAudioWaveformResource.h"
 #endif
 
 namespace {
@@ -101,6 +111,34 @@ int runThumbs(int argc, char** argv) {
     return images == count ? 0 : 1;
 }
 
+#ifdef MEDIA_BENCH_WITH_WAVEFORM
+// One waveform load, as a music item starts it on main, until its completion runs there.
+int runWaveform(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s waveform AUDIO\n", argv[0]);
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::shared_ptr<vantrel::EffectAudioWaveformResource> resource;
+    bool done = false;
+    vantrel::EffectAudioWaveformResource::loadFrom(platform::URL::fileURLWithPath(argv[2], false),
+                                                   [&](vantrel::EffectAudioWaveformResource::ResourceResult result) {
+                                                       if (result.ok()) resource = result.value();
+                                                       done = true;
+                                                   });
+    platform::RunLoop::main().runUntil([&] { return done; }, 3600);
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const vantrel::EffectAudioWaveformSamplesInfo* info =
+        resource && resource->samplesInfo() ? &*resource->samplesInfo() : nullptr;
+    std::printf("waveform load %.1f ms, %zu sample bytes, %lld channels, peak resident memory %.1f MB\n",
+                elapsed.count(), info ? info->buffer.size() : size_t{0}, info ? static_cast<long long>(info->channels) : 0LL,
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
+    return info && !info->buffer.empty() ? 0 : 1;
+}
+#endif
+
 void BM_GeneratorBatch(benchmark::State& state) {
     const std::string clip = committedClip("v10s_gray.mp4");
     const int count = static_cast<int>(state.range(0));
@@ -153,6 +191,12 @@ int main(int argc, char** argv) {
         platform::RunLoop::main().bindToCurrentThread();
         return runThumbs(argc, argv);
     }
+#ifdef MEDIA_BENCH_WITH_WAVEFORM
+    if (argc > 1 && std::strcmp(argv[1], "waveform") == 0) {
+        platform::RunLoop::main().bindToCurrentThread();
+        return runWaveform(argc, argv);
+    }
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
-// Speed of the platform work under a waveform load: the vector routines a down-sampling of
-// a three-minute stereo file to 4140 values runs (linear, and with the decibel scale), and
-// decoding a file through the asset reader's PCM output. The inputs are made here.
+// Speed of the work under a waveform: the resource's down-sampling of a three-minute stereo
+// 44.1 kHz file to 4140 values (linear, and with the decibel scale), the vector routines that
+// down-sampling runs, and decoding a file through the asset reader's PCM output. The inputs
+// are made here, at run time, and removed at exit.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,6 +17,9 @@
 #include "Platform/AVFoundation/AVAssetReader.h"
 #include "Platform/AVFoundation/AVAssetReaderTrackOutput.h"
 #include "Platform/AVFoundation/AVURLAsset.h"
+#include "Platform/Dispatch/RunLoop.h"
+
+#include "Core/CustomView/EffecMusic/EffectAudioWaveformResource.h"
 
 namespace {
 
@@ -80,9 +84,18 @@ void put(std::ofstream& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
+// Removes the generated file when the process ends.
+struct RemovedAtExit {
+    std::string path;
+    ~RemovedAtExit() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+};
+
 // A WAV file of the three-minute signal, written once per run.
 const std::string& wavFile() {
-    static const std::string path = [] {
+    static const RemovedAtExit file{[] {
         const auto file = std::filesystem::temp_directory_path() / ("waveform-bench-" + std::to_string(::getpid()) + ".wav");
         const auto& samples = threeMinutes();
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -101,9 +114,52 @@ const std::string& wavFile() {
         put(out, data, 4);
         out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(data));
         return file.string();
-    }();
-    return path;
+    }()};
+    return file.path;
 }
+
+// The three-minute file loaded the way a music item loads it, once per run.
+const std::shared_ptr<vantrel::EffectAudioWaveformResource>& loadedResource() {
+    static const auto resource = [] {
+        RunLoop::main().bindToCurrentThread();
+        std::shared_ptr<vantrel::EffectAudioWaveformResource> loaded;
+        bool done = false;
+        vantrel::EffectAudioWaveformResource::loadFrom(URL::fileURLWithPath(wavFile(), false),
+                                                       [&](vantrel::EffectAudioWaveformResource::ResourceResult result) {
+                                                           if (result.ok()) loaded = result.value();
+                                                           done = true;
+                                                       });
+        RunLoop::main().runUntil([&] { return done; }, 600);
+        return loaded;
+    }();
+    return resource;
+}
+
+// The resource's own down-sampling of the whole file to 4140 values.
+void downsampleResource(benchmark::State& state, vantrel::EffectAudioWaveformType type) {
+    const auto& resource = loadedResource();
+    if (!resource || !resource->samplesInfo()) {
+        state.SkipWithError("the three-minute file did not load");
+        return;
+    }
+    size_t values = 0;
+    for (auto _ : state) {
+        auto result = resource->downsampleTo(4140, type);
+        values = result ? result->size() : 0;
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["values"] = static_cast<double>(values);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(threeMinutes().size()));
+}
+
+void BM_DownsampleTo4140Linear(benchmark::State& state) {
+    downsampleResource(state, vantrel::EffectAudioWaveformType::linear);
+}
+void BM_DownsampleTo4140Logarithmic(benchmark::State& state) {
+    downsampleResource(state, vantrel::EffectAudioWaveformType::logarithmic);
+}
+BENCHMARK(BM_DownsampleTo4140Linear)->Name("downsampleTo(4140, linear)")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownsampleTo4140Logarithmic)->Name("downsampleTo(4140, logarithmic)")->Unit(benchmark::kMillisecond);
 
 // Every sample of the file through a reader, copied out as the waveform load does.
 void BM_ReadThreeMinuteWavThroughTheReader(benchmark::State& state) {
