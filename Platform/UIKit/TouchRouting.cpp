@@ -97,7 +97,8 @@ bool TouchRouting::touchDown(const std::shared_ptr<UIWindow>& window, const CGPo
     // that this touch does not reach are over.
     auto engaged = s.engaged;
     for (auto& recognizer : engaged) {
-        if (recognizer->state() != UIGestureRecognizer::State::possible) continue;
+        // One that only waits for a requirement needs no more touches.
+        if (recognizer->state() != UIGestureRecognizer::State::possible || recognizer->waiting_) continue;
         if (std::find(participants.begin(), participants.end(), recognizer) != participants.end()) continue;
         recognizer->failByArbitration();
     }

@@ -321,6 +321,27 @@ TEST_F(GestureRecognizerTest, ARecognizerWaitingForAFailureProceedsAtThatMomentO
     EXPECT_EQ(pressLog.states, (std::vector<std::string>{"began", "changed", "ended"}));
 }
 
+TEST_F(GestureRecognizerTest, ATouchElsewhereEndsAWaitingDoubleTap) {
+    ActionLog single, twice;
+    auto tap = UITapGestureRecognizer::make(single.action(clock));
+    auto doubleTap = UITapGestureRecognizer::make(twice.action(clock));
+    doubleTap->numberOfTapsRequired = 2;
+    tap->requireToFail(doubleTap);
+    addGestureRecognizer(*view, tap);
+    addGestureRecognizer(*view, doubleTap);
+    auto other = UIView::make(CGRect{0, 500, 100, 100});
+    window->addSubview(other);
+
+    touches->tap({50, 50});
+    touches->advance(0.1);
+    const double downElsewhere = clock->now();
+    touches->down({50, 550});
+    EXPECT_EQ(single.states, (std::vector<std::string>{"ended"})) << "the double tap failed at that touch-down";
+    EXPECT_DOUBLE_EQ(single.times[0], downElsewhere);
+    touches->up();
+    EXPECT_TRUE(twice.states.empty());
+}
+
 TEST_F(GestureRecognizerTest, ASecondFingerIsAUsageError) {
     touches->down({10, 10});
     EXPECT_FALSE(TouchRouting::touchDown(window, {20, 20}));
