@@ -506,6 +506,18 @@ std::string asUnprivilegedChild(const std::function<std::string()>& body, bool& 
     return report;
 }
 
+// A copy of the model resources that an unprivileged child can read, whatever the
+// permissions of the folders the source tree sits in.
+std::string modelFolderReadableByAnyone(const std::string& root) {
+    const std::filesystem::path copy = std::filesystem::path(root) / "model-resources";
+    std::filesystem::remove_all(copy);
+    std::filesystem::copy(modelResourceFolder(), copy, std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(copy))
+        ::chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
+    ::chmod(copy.c_str(), 0755);
+    return copy.string();
+}
+
 std::string expectLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected,
                         const std::string& what) {
     if (actual == expected) return {};
@@ -518,12 +530,13 @@ std::string expectLines(const std::vector<std::string>& actual, const std::vecto
 TEST_F(ReliabilityTest, AnUnwritableFolderWithoutAStoreFailsCleanly) {
     std::filesystem::create_directories(storeFolder);
     ::chmod(rootFolder().c_str(), 0755);
+    const std::string resources = modelFolderReadableByAnyone(rootFolder());
     ::chmod(storeFolder.c_str(), 0555);
     bool skipped;
     auto report = asUnprivilegedChild(
         [&] {
             clearCapturedLines();
-            OVAIGCDataMigrationManager child(storeFolder, modelResourceFolder());
+            OVAIGCDataMigrationManager child(storeFolder, resources);
             const std::string p = "OVAIGCDataMigrationManager: ";
             const std::string cannotOpen = "SQLITE_CANTOPEN: unable to open database file";
             const std::string notLoaded = "NSCoreDataError: the persistent store is not loaded";
@@ -559,11 +572,12 @@ TEST_F(ReliabilityTest, AnUnwritableStoreFileAnswersQueriesAndRefusesSaves) {
         ASSERT_EQ(::chown(storeFolder.c_str(), 65534, 65534), 0);
     }
     const std::string before = fileContents(storePath());
+    const std::string resources = modelFolderReadableByAnyone(rootFolder());
     bool skipped;
     auto report = asUnprivilegedChild(
         [&] {
             clearCapturedLines();
-            OVAIGCDataMigrationManager child(storeFolder, modelResourceFolder());
+            OVAIGCDataMigrationManager child(storeFolder, resources);
             std::string problems = expectLines(takeLines(), {kSuccessLine}, "load");
             auto kept = child.fetchEnhanceInformationBy(std::string("kept"));
             if (!kept || child.fetchAllEnhanceInformation().size() != 1) problems += "queries do not answer\n";
