@@ -295,11 +295,11 @@ TEST_F(WaveformLoadingTest, NothingToReadLeavesTheSamplesAlone) {
     // An empty range reads nothing and keeps what was read.
     auto resource = loaded(url("mono.wav"));
     ASSERT_TRUE(resource && resource->samplesInfo());
-    EXPECT_EQ(resource->readSamples(EffectAudioWaveformSamplesInfo::Range{100, 100})->buffer.size(), 8000u);
+    EXPECT_EQ(resource->readSamplesFrom(EffectAudioWaveformSamplesInfo::Range{100, 100})->buffer.size(), 8000u);
     // A resource whose asset has no file keeps none.
     auto fileless = Resource::make(url("gone.wav"), resource->asset(), resource->assetTrack(), 10);
     std::filesystem::remove(path("mono.wav"));
-    EXPECT_FALSE(fileless->readSamples(std::nullopt));
+    EXPECT_FALSE(fileless->readSamplesFrom(std::nullopt));
 }
 
 TEST_F(WaveformLoadingTest, AMusicItemReceivesTheLoadedFile) {

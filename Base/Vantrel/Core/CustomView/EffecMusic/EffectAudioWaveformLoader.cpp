@@ -83,12 +83,12 @@ void EffectAudioWaveformLoader::innerLoadFrom(const platform::URL& url,
         const double total = stream->mSampleRate * static_cast<double>(duration.value) / duration.timescale;
         if (!std::isfinite(total) || total >= kInt64Limit || total < -kInt64Limit) return completion(error);
         auto resource = EffectAudioWaveformResource::make(url, asset, track, static_cast<int64_t>(total));
-        if (duration.seconds() > 0) resource->readSamples(EffectAudioWaveformSamplesInfo::Range{0, resource->totalSamples()});
+        if (duration.seconds() > 0) resource->readSamplesFrom(EffectAudioWaveformSamplesInfo::Range{0, resource->totalSamples()});
         completion(resource);
     });
 }
 
-void EffectAudioWaveformLoader::readSamples(const EffectAudioWaveformResource& resource,
+void EffectAudioWaveformLoader::readSamplesFrom(const EffectAudioWaveformResource& resource,
                                             std::optional<EffectAudioWaveformSamplesInfo::Range> requested,
                                             std::optional<EffectAudioWaveformSamplesInfo>& samplesInfo) {
     const auto range = requested.value_or(EffectAudioWaveformSamplesInfo::Range{0, resource.totalSamples()});

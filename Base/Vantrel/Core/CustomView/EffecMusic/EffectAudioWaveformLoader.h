@@ -24,7 +24,7 @@ public:
     // description. A read that ends early keeps what it got when that is more bytes than
     // half the frame count, else sets none and writes "AudioWaveformResource failed to read
     // samples: <error>" ("nil" without an error).
-    static void readSamples(const EffectAudioWaveformResource& resource,
+    static void readSamplesFrom(const EffectAudioWaveformResource& resource,
                             std::optional<EffectAudioWaveformSamplesInfo::Range> range,
                             std::optional<EffectAudioWaveformSamplesInfo>& samplesInfo);
 

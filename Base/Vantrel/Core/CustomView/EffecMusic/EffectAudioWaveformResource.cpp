@@ -94,9 +94,9 @@ std::optional<std::vector<float>> EffectAudioWaveformResource::downsampleTo(int6
 
 void EffectAudioWaveformResource::loadCompletion(LoadCompletion) {}
 
-const std::optional<EffectAudioWaveformResource::SamplesInfo>& EffectAudioWaveformResource::readSamples(
+const std::optional<EffectAudioWaveformResource::SamplesInfo>& EffectAudioWaveformResource::readSamplesFrom(
     std::optional<SamplesInfo::Range> range) {
-    EffectAudioWaveformLoader::readSamples(*this, range, samplesInfo_);
+    EffectAudioWaveformLoader::readSamplesFrom(*this, range, samplesInfo_);
     return samplesInfo_;
 }
 

@@ -74,7 +74,7 @@ public:
     void loadCompletion(LoadCompletion completion) override;
 
     // For the loader: decodes the frames of `range` (all frames when none) into samplesInfo.
-    const std::optional<SamplesInfo>& readSamples(std::optional<SamplesInfo::Range> range);
+    const std::optional<SamplesInfo>& readSamplesFrom(std::optional<SamplesInfo::Range> range);
 
 private:
     const platform::URL audioURL_;

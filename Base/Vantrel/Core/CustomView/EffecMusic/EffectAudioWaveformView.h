@@ -66,7 +66,7 @@ public:
     const std::shared_ptr<platform::CAShapeLayer>& drawingLayerForTesting() const { return drawingLayer_; }
 
 private:
-    void renderWaveform(bool downsample);
+    void renderWaveformDownsample(bool downsample);
     // Nothing to draw: no path, not rendering.
     void drawNothing();
     void plot(platform::CALayer& layer, const std::vector<float>& list);
