@@ -166,6 +166,14 @@ TEST_F(WaveformViewTest, LoopRenderingRepeatsTheAmplitudesOverTheContent) {
     view->isFixedContentWidth = true;
     view->setNeedsDisplay();
     EXPECT_EQ(draw(*view).size(), 2u * 3);
+
+    // A repeat factor past any count, over an empty list: nothing is drawn.
+    view->isFixedContentWidth = false;
+    provider->values = std::vector<float>{};
+    view->setAudioResource(provider);
+    view->updateContentWidth(1e300, 2);
+    EXPECT_TRUE(draw(*view).empty());
+    EXPECT_FALSE(view->isRendering());
 }
 
 TEST_F(WaveformViewTest, DegenerateListsDrawNothingOrFlatBars) {

@@ -33,7 +33,7 @@ EffectAudioWaveformView::EffectAudioWaveformView(const platform::CGRect& frame)
 void EffectAudioWaveformView::setContentOffsetX(CGFloat offset) {
     if (offset == contentOffsetX_) return;
     contentOffsetX_ = offset;
-    renderWaveform(false);
+    renderWaveformDownsample(false);
 }
 
 void EffectAudioWaveformView::setAudioResource(std::shared_ptr<AudioWaveformSamplesProvider> resource) {
@@ -44,14 +44,14 @@ void EffectAudioWaveformView::setAudioResource(std::shared_ptr<AudioWaveformSamp
         drawNothing();
         return;
     }
-    renderWaveform(true);
+    renderWaveformDownsample(true);
 }
 
 void EffectAudioWaveformView::updateContentWidth(CGFloat contentWidth, CGFloat contentWidthPerSeconds) {
     if (contentWidth == contentWidth_ && contentWidthPerSeconds == contentWidthPerSeconds_) return;
     contentWidth_ = contentWidth;
     contentWidthPerSeconds_ = contentWidthPerSeconds;
-    renderWaveform(style == EffectAudioWaveformStyle::line);
+    renderWaveformDownsample(style == EffectAudioWaveformStyle::line);
 }
 
 void EffectAudioWaveformView::clearDrawingLayer() {
@@ -69,7 +69,7 @@ void EffectAudioWaveformView::drawNothing() {
     isRendering_ = false;
 }
 
-void EffectAudioWaveformView::renderWaveform(bool downsample) {
+void EffectAudioWaveformView::renderWaveformDownsample(bool downsample) {
     if (!audioResource_) return;
     isRendering_ = true;
     if (downsample) {
@@ -104,7 +104,7 @@ void EffectAudioWaveformView::drawIn(platform::CALayer& layer, platform::CGConte
     const double whole = std::floor(repeat);
     const double fraction = repeat - whole;
     const auto count = static_cast<double>(samples_->size());
-    if (!std::isfinite(repeat) || whole * count > static_cast<double>(kMaxStretchedWaveformValues)) {
+    if (!fitsInt64(repeat) || whole * count > static_cast<double>(kMaxStretchedWaveformValues)) {
         drawNothing();
         return;
     }
