@@ -7,9 +7,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/Foundation/Calendar.h"
 
@@ -65,8 +67,11 @@ const DayCase kBerlinCases[] = {
 };
 
 TEST_F(CalendarTest, DaysAcrossDaylightSavingChangesKeepTheLocalTimeOfDay) {
-    // POSIX rule text, so the test does not need the zone database.
-    for (const char* zone : {"CET-1CEST,M3.5.0,M10.5.0/3", "Europe/Berlin"}) {
+    // POSIX rule text, so the test does not need the zone database; the named zone is tried
+    // too where the machine has that database (a minimal system may not).
+    std::vector<const char*> zones = {"CET-1CEST,M3.5.0,M10.5.0/3"};
+    if (std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin")) zones.push_back("Europe/Berlin");
+    for (const char* zone : zones) {
         useTimeZone(zone);
         for (const auto& c : kBerlinCases) {
             auto moved = Calendar::current().dateByAddingDays(c.days, Date{c.start});
