@@ -1,6 +1,8 @@
 #include "Core/Helper/FileSystemHelper.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <set>
 #include <string>
@@ -26,6 +29,31 @@ namespace fs = std::filesystem;
 using platform::StandardFolders;
 
 constexpr double kDay = 86400;
+
+// Root ignores permission bits, so permission cases run in a forked child with the ids of
+// "nobody" (when the tests run as root). The child's exit code tells how the check went.
+constexpr uid_t kUnprivilegedId = 65534;
+constexpr int kCheckPassed = 0;
+constexpr int kCheckFailed = 1;
+constexpr int kCannotDropPrivileges = 2;
+
+int runUnprivileged(const std::string& root, const std::function<bool()>& check) {
+    ::chmod(root.c_str(), 0755);  // the child must reach the fixture's folder
+    const pid_t pid = ::fork();
+    if (pid < 0) return kCannotDropPrivileges;
+    if (pid == 0) {
+        if (::geteuid() == 0) {
+            const gid_t group = kUnprivilegedId;
+            if (::setgroups(1, &group) != 0 || ::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0)
+                ::_exit(kCannotDropPrivileges);
+        }
+        if (::access(root.c_str(), X_OK) != 0) ::_exit(kCannotDropPrivileges);
+        ::_exit(check() ? kCheckPassed : kCheckFailed);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return kCheckFailed;
+    return WEXITSTATUS(status);
+}
 
 class FileSystemHelperTest : public platform::PlatformTestFixture {
 protected:
@@ -306,12 +334,13 @@ TEST_F(FileSystemHelperTest, FolderTests) {
 }
 
 TEST_F(FileSystemHelperTest, UnlistableFolderCountsAsEmpty) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root lists every folder";
     const std::string folder = makeFolder("locked");
     writeFile(folder + "/inside");
     ::chmod(folder.c_str(), 0);
-    EXPECT_TRUE(FileSystemHelper::isEmptyDirectory(folder));
+    const int outcome = runUnprivileged(rootFolder(), [&] { return FileSystemHelper::isEmptyDirectory(folder); });
     ::chmod(folder.c_str(), 0755);
+    if (outcome == kCannotDropPrivileges) GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(outcome, kCheckPassed);
 }
 
 TEST_F(FileSystemHelperTest, RemoveFileDeletesFilesAndLinksButNeverFolders) {
@@ -334,14 +363,29 @@ TEST_F(FileSystemHelperTest, RemoveFileDeletesFilesAndLinksButNeverFolders) {
     EXPECT_TRUE(fs::exists(folder + "/sub/inner"));
 }
 
-TEST_F(FileSystemHelperTest, RemoveFileLeavesFilesOfAReadOnlyFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may delete anywhere";
-    const std::string folder = makeFolder("read-only");
-    writeFile(folder + "/file");
-    ::chmod(folder.c_str(), 0555);
-    FileSystemHelper::removeFileAt(folder + "/file");
-    EXPECT_TRUE(fs::exists(folder + "/file"));
-    ::chmod(folder.c_str(), 0755);
+TEST_F(FileSystemHelperTest, RemoveFileLeavesFilesTheUserMayNotDelete) {
+    // A read-only folder of the user's own, and a shared sticky folder holding someone else's file.
+    const std::string readOnly = makeFolder("read-only");
+    writeFile(readOnly + "/file");
+    const std::string sticky = makeFolder("sticky");
+    writeFile(sticky + "/others");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(readOnly.c_str(), kUnprivilegedId, kUnprivilegedId), 0);
+        ASSERT_EQ(::chown((readOnly + "/file").c_str(), kUnprivilegedId, kUnprivilegedId), 0);
+    }
+    ::chmod(readOnly.c_str(), 0555);
+    ::chmod(sticky.c_str(), 01777);
+    const int outcome = runUnprivileged(rootFolder(), [&] {
+        FileSystemHelper::removeFileAt(readOnly + "/file");
+        FileSystemHelper::removeFileAt(sticky + "/others");
+        return ::access((readOnly + "/file").c_str(), F_OK) == 0 && ::access((sticky + "/others").c_str(), F_OK) == 0;
+    });
+    ::chmod(readOnly.c_str(), 0755);
+    ::chmod(sticky.c_str(), 0755);
+    if (outcome == kCannotDropPrivileges) GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(outcome, kCheckPassed);
+    EXPECT_TRUE(fs::exists(readOnly + "/file"));
+    EXPECT_TRUE(fs::exists(sticky + "/others"));
 }
 
 }  // namespace
