@@ -84,7 +84,9 @@ void EffectAudioWaveformLoader::innerLoadFrom(const platform::URL& url,
         if (!std::isfinite(total) || total >= kInt64Limit || total < -kInt64Limit) return completion(error);
         auto resource = EffectAudioWaveformResource::make(url, asset, track, static_cast<int64_t>(total));
         if (duration.seconds() > 0) resource->readSamplesFrom(EffectAudioWaveformSamplesInfo::Range{0, resource->totalSamples()});
-        completion(resource);
+        // Handed over whole: the loading thread keeps no reference, so the resource's last
+        // owner (and its release) is always on the main thread.
+        completion(std::move(resource));
     });
 }
 
