@@ -106,6 +106,7 @@ TEST_F(FileSystemHelperTest, CleanupDeletesEntriesOutsideTheAgeLimitOnly) {
         writeFile(folder + "/" + name);
     fs::create_directory(folder + "/old-folder");
     writeFile(folder + "/old-folder/fresh");
+    fs::create_directory_symlink(outside, folder + "/old-folder/link-inside");  // deleting the folder must not descend here
     fs::create_directory_symlink(outside, folder + "/old-link");
     fs::create_symlink(folder + "/recent-link-target", folder + "/recent-link");
 
