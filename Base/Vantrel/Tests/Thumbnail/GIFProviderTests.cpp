@@ -54,7 +54,7 @@ TEST(GIFFrameRules, DelaysPreferAPositiveUnclampedValue) {
         {D{{u, 2.5}}, 2.5f},
     };
     for (size_t i = 0; i < rows.size(); ++i)
-        EXPECT_FLOAT_EQ(EffectGIFThumbnailProvider::singleFrameTime(rows[i].gif), rows[i].delay) << i;
+        EXPECT_FLOAT_EQ(EffectGIFThumbnailProvider::singleFrameTimeProperties(rows[i].gif), rows[i].delay) << i;
 }
 
 class GIFProviderTests : public testing::ThumbnailFixture {
@@ -101,13 +101,13 @@ TEST_F(GIFProviderTests, FramesAreFittedByTheirLongerSide) {
         double fw, fh;
     };
     for (const Row& row : {Row{200, 100, 60, 30}, Row{100, 200, 30, 60}, Row{100, 100, 60, 60}}) {
-        auto image = EffectGIFThumbnailProvider::resizeImage(testing::solidImage(row.w, row.h), {60, 60});
+        auto image = EffectGIFThumbnailProvider::resizeImageImage(testing::solidImage(row.w, row.h), {60, 60});
         ASSERT_TRUE(image);
         EXPECT_EQ(image->size().width, row.fw);
         EXPECT_EQ(image->size().height, row.fh);
     }
-    EXPECT_FALSE(EffectGIFThumbnailProvider::resizeImage(testing::solidImage(10, 10), {0, 0}));
-    EXPECT_FALSE(EffectGIFThumbnailProvider::resizeImage(testing::solidImage(10, 10), {NAN, NAN}));
+    EXPECT_FALSE(EffectGIFThumbnailProvider::resizeImageImage(testing::solidImage(10, 10), {0, 0}));
+    EXPECT_FALSE(EffectGIFThumbnailProvider::resizeImageImage(testing::solidImage(10, 10), {NAN, NAN}));
 }
 
 TEST_F(GIFProviderTests, AZeroSizeAnswersWithoutImage) {

@@ -33,7 +33,7 @@ std::shared_ptr<EffectGIFThumbnailProvider> EffectGIFThumbnailProvider::make(con
 EffectGIFThumbnailProvider::EffectGIFThumbnailProvider(platform::URL gifURL)
     : gifURL(std::move(gifURL)), fetchingQueue(DispatchQueue::make("com.Vantrel.gifThumbnails")) {}
 
-float EffectGIFThumbnailProvider::singleFrameTime(const std::optional<platform::CGImagePropertyDictionary>& gif) {
+float EffectGIFThumbnailProvider::singleFrameTimeProperties(const std::optional<platform::CGImagePropertyDictionary>& gif) {
     if (!gif || gif->empty()) return 0.1f;
     auto number = [&](const char* key) -> std::optional<double> {
         auto found = gif->find(key);
@@ -63,7 +63,7 @@ std::optional<int64_t> EffectGIFThumbnailProvider::frameIndexForTime(const std::
     return std::nullopt;
 }
 
-void EffectGIFThumbnailProvider::createFrameTime(const platform::CGImageSourceRef& source) {
+void EffectGIFThumbnailProvider::createFrameTimeGifdataSource(const platform::CGImageSourceRef& source) {
     if (gifFrameTimes_) return;
     gifFrameTimes_ = std::vector<float>{};
     const int64_t count = platform::CGImageSourceGetCount(source);
@@ -74,7 +74,7 @@ void EffectGIFThumbnailProvider::createFrameTime(const platform::CGImageSourceRe
             if (found != properties->end())
                 if (auto dictionary = std::any_cast<platform::CGImagePropertyDictionary>(&found->second)) gif = *dictionary;
         }
-        gifFrameTimes_->push_back(singleFrameTime(gif));
+        gifFrameTimes_->push_back(singleFrameTimeProperties(gif));
     }
 }
 
@@ -87,7 +87,7 @@ void EffectGIFThumbnailProvider::fetchThumbnailsFor(const std::vector<platform::
             auto data = readWholeFile(gifURL.path());
             auto source = data ? platform::CGImageSourceCreateWithData(*data) : nullptr;
             if (!source) continue;  // dropped; the next time tries again
-            createFrameTime(source);
+            createFrameTimeGifdataSource(source);
         }
         const auto index = frameIndexForTime(*gifFrameTimes_, static_cast<float>(time.seconds()));
         if (!index) continue;
@@ -98,10 +98,10 @@ void EffectGIFThumbnailProvider::fetchThumbnailsFor(const std::vector<platform::
         }
         records.push_back({time, completionHandler});
     }
-    if (!requestingIndexes_.empty()) generateImagesAsynchronously(thumbnailSize);
+    if (!requestingIndexes_.empty()) generateImagesAsynchronouslyThumbnailSize(thumbnailSize);
 }
 
-std::shared_ptr<const UIImage> EffectGIFThumbnailProvider::fetchOriginalImage(const std::string& path, int64_t index) {
+std::shared_ptr<const UIImage> EffectGIFThumbnailProvider::fetchOriginalImageAt(const std::string& path, int64_t index) {
     auto data = readWholeFile(path);
     if (!data) return nullptr;
     auto source = platform::CGImageSourceCreateWithData(*data);
@@ -111,7 +111,7 @@ std::shared_ptr<const UIImage> EffectGIFThumbnailProvider::fetchOriginalImage(co
     return UIImage::make(*image, 1);
 }
 
-std::shared_ptr<const UIImage> EffectGIFThumbnailProvider::resizeImage(const std::shared_ptr<const UIImage>& image,
+std::shared_ptr<const UIImage> EffectGIFThumbnailProvider::resizeImageImage(const std::shared_ptr<const UIImage>& image,
                                                                        CGSize maximumSize) {
     if (!image) return nullptr;
     const CGSize size = image->size();
@@ -126,7 +126,7 @@ std::shared_ptr<const UIImage> EffectGIFThumbnailProvider::resizeImage(const std
     return drawImageFitted(image, target);
 }
 
-void EffectGIFThumbnailProvider::generateImagesAsynchronously(CGSize thumbnailSize) {
+void EffectGIFThumbnailProvider::generateImagesAsynchronouslyThumbnailSize(CGSize thumbnailSize) {
     if (isRequesting_ || requestingIndexes_.empty()) return;
     isRequesting_ = true;
     const int64_t index = requestingIndexes_.front();
@@ -134,7 +134,7 @@ void EffectGIFThumbnailProvider::generateImagesAsynchronously(CGSize thumbnailSi
     auto self = strongSelf<EffectGIFThumbnailProvider>();
     const std::string path = gifURL.path();
     fetchingQueue->async([self, path, index, thumbnailSize] {
-        auto image = resizeImage(fetchOriginalImage(path, index), thumbnailSize);
+        auto image = resizeImageImage(fetchOriginalImageAt(path, index), thumbnailSize);
         DispatchQueue::main().async([self, index, image, thumbnailSize] {
             auto found = std::find(self->requestingIndexes_.begin(), self->requestingIndexes_.end(), index);
             if (found != self->requestingIndexes_.end()) {
@@ -144,7 +144,7 @@ void EffectGIFThumbnailProvider::generateImagesAsynchronously(CGSize thumbnailSi
                 for (const auto& record : records) record.requestCompletion(record.requestiTimes, image);
             }
             self->isRequesting_ = false;
-            if (!self->requestingIndexes_.empty()) self->generateImagesAsynchronously(thumbnailSize);
+            if (!self->requestingIndexes_.empty()) self->generateImagesAsynchronouslyThumbnailSize(thumbnailSize);
         });
     });
 }

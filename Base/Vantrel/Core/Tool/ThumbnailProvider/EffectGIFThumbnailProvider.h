@@ -41,9 +41,9 @@ public:
     static std::optional<int64_t> frameIndexForTime(const std::vector<float>& frameTimes, float seconds);
     // One frame's delay from its GIF dictionary: the unclamped delay when positive, else the
     // delay, else 0.1 s.
-    static float singleFrameTime(const std::optional<platform::CGImagePropertyDictionary>& gifProperties);
+    static float singleFrameTimeProperties(const std::optional<platform::CGImagePropertyDictionary>& gifProperties);
     // Fits an image into the box (width-led when wider than tall); none below one pixel.
-    static std::shared_ptr<const platform::UIImage> resizeImage(const std::shared_ptr<const platform::UIImage>& image,
+    static std::shared_ptr<const platform::UIImage> resizeImageImage(const std::shared_ptr<const platform::UIImage>& image,
                                                                 platform::CGSize maximumSize);
 
 private:
@@ -52,9 +52,9 @@ private:
         EffectThumbnailCompletion requestCompletion;
     };
 
-    void createFrameTime(const platform::CGImageSourceRef& source);
-    void generateImagesAsynchronously(platform::CGSize thumbnailSize);
-    static std::shared_ptr<const platform::UIImage> fetchOriginalImage(const std::string& path, int64_t index);
+    void createFrameTimeGifdataSource(const platform::CGImageSourceRef& source);
+    void generateImagesAsynchronouslyThumbnailSize(platform::CGSize thumbnailSize);
+    static std::shared_ptr<const platform::UIImage> fetchOriginalImageAt(const std::string& path, int64_t index);
 
     std::optional<std::vector<float>> gifFrameTimes_;
     bool isRequesting_ = false;

@@ -32,7 +32,7 @@ std::shared_ptr<EffectImageThumbnailProvider> EffectImageThumbnailProvider::make
 
 EffectImageThumbnailProvider::EffectImageThumbnailProvider(platform::URL imageURL) : imageURL(std::move(imageURL)) {}
 
-CGSize EffectImageThumbnailProvider::ratioSize(CGSize image, CGSize maximumSize) {
+CGSize EffectImageThumbnailProvider::ratioSizeImage(CGSize image, CGSize maximumSize) {
     const double r = image.height / image.width;
     if (r < 1) return CGSize{maximumSize.width, maximumSize.width * r};
     return CGSize{maximumSize.height / r, maximumSize.height};
@@ -48,7 +48,7 @@ std::shared_ptr<const UIImage> EffectImageThumbnailProvider::resizedImageAt(cons
     const bool wide = natural.height / natural.width < 1;
     const double driving = wide ? size.width : size.height;
     if (!std::isfinite(driving) || !(driving * scale >= 1 - 1e-9)) return nullptr;
-    CGSize fitted = ratioSize(natural, size);
+    CGSize fitted = ratioSizeImage(natural, size);
     fitted.width = std::max(fitted.width, 1 / scale);
     fitted.height = std::max(fitted.height, 1 / scale);
     return drawImageFitted(image, fitted);

@@ -35,7 +35,7 @@ public:
     // finite; fitted sides are at least one pixel.
     static std::shared_ptr<const platform::UIImage> resizedImageAt(const platform::URL& url, platform::CGSize size);
     // W × W·(h/w) for an image wider than tall, else (H ÷ (h/w)) × H.
-    static platform::CGSize ratioSize(platform::CGSize image, platform::CGSize maximumSize);
+    static platform::CGSize ratioSizeImage(platform::CGSize image, platform::CGSize maximumSize);
 
 private:
     bool isRequesting_ = false;
