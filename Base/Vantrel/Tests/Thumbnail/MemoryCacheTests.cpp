@@ -39,6 +39,7 @@ TEST(MemoryCacheTests, AWarningEmptiesTheStrongTierAndLiveImagesComeBack) {
 TEST(MemoryCacheTests, PromotionCostsAnImageItsPixelsAndOtherObjectsNothing) {
     auto image = solidImage(300, 150, 3);  // 100 × 50 points at scale 3
     EXPECT_EQ(costForImage(*image), 45000);
+    EXPECT_EQ(EffectImageMemoryCache::costForImage(*image), 45000);
 
     // With a total-cost limit below the image's pixels the promoted image is not kept.
     for (int64_t limit : {44999, 45000}) {

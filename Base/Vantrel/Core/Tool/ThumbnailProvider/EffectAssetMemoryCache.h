@@ -34,6 +34,9 @@ public:
 
     std::string className() const override { return "EffectAssetMemoryCache"; }
 
+    // The cost an image is stored and promoted with: its pixel count.
+    static int64_t costForImage(const platform::UIImage& image) { return vantrel::costForImage(image); }
+
     void didCreate() override {
         Strong::didCreate();
         std::weak_ptr<EffectAssetMemoryCache> weakSelf = this->template weakSelf<EffectAssetMemoryCache>();
@@ -45,13 +48,13 @@ public:
     }
 
     void setObjectForKey(std::shared_ptr<Value> object, const Key& key, int64_t cost = 0) override {
-        std::lock_guard<std::mutex> lock(lock_);
+        std::lock_guard<std::mutex> lock(weakCacheLock_);
         Strong::setObjectForKey(object, key, cost);
         weakCache_.setObjectForKey(object, key);
     }
 
     std::shared_ptr<Value> objectForKey(const Key& key) override {
-        std::lock_guard<std::mutex> lock(lock_);
+        std::lock_guard<std::mutex> lock(weakCacheLock_);
         if (auto hit = Strong::objectForKey(key)) return hit;
         auto object = weakCache_.objectForKey(key);
         if (!object) return nullptr;
@@ -63,31 +66,32 @@ public:
     }
 
     void removeObjectForKey(const Key& key) override {
-        std::lock_guard<std::mutex> lock(lock_);
+        std::lock_guard<std::mutex> lock(weakCacheLock_);
         Strong::removeObjectForKey(key);
         weakCache_.removeObjectForKey(key);
     }
 
     void removeAllObjects() override {
-        std::lock_guard<std::mutex> lock(lock_);
+        std::lock_guard<std::mutex> lock(weakCacheLock_);
         Strong::removeAllObjects();
         weakCache_.removeAllObjects();
     }
 
     // The weak tier's keys (objects alive at the moment of the call), first stored first.
     std::vector<Key> allKeys() const {
-        std::lock_guard<std::mutex> lock(lock_);
+        std::lock_guard<std::mutex> lock(weakCacheLock_);
         return weakCache_.allKeys();
     }
 
     // Empties the strong tier alone.
     void didReceiveMemoryWarning(const platform::Notification&) {
-        std::lock_guard<std::mutex> lock(lock_);
+        std::lock_guard<std::mutex> lock(weakCacheLock_);
         Strong::removeAllObjects();
     }
 
 private:
-    mutable std::mutex lock_;
+    // Guards the weak tier and, with it, every step that touches both tiers.
+    mutable std::mutex weakCacheLock_;
     platform::NSMapTable<Key, Value> weakCache_;
     platform::NotificationCenter::Token token_;
 };
