@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "Core/Tool/ThumbnailProvider/EffectVideoThumbnailProvider.h"
 #include "ThumbnailTestSupport.h"
 
@@ -20,7 +22,8 @@ using testing::Recorder;
 class VideoProviderTests : public testing::ThumbnailFixture {
 protected:
     std::shared_ptr<AVURLAsset> clip(const char* name) { return AVURLAsset::make(URL::fileURLWithPath(testing::mediaPath(name))); }
-    std::shared_ptr<EffectAssetImageGenerator> registry = EffectAssetImageGenerator::make(DispatchQueue::make("test.providerQueue"));
+    std::shared_ptr<DispatchQueue> queue = DispatchQueue::make("test.providerQueue");
+    std::shared_ptr<EffectAssetImageGenerator> registry = EffectAssetImageGenerator::make(queue);
 };
 
 TEST_F(VideoProviderTests, ANewProviderPutsItsSettingsOnTheSharedGenerator) {
@@ -66,6 +69,33 @@ TEST_F(VideoProviderTests, FetchesSwitchTheSizeAndAnswerOnlyTheirOwnTimesLaterOn
         ASSERT_TRUE(d.image);
         EXPECT_EQ(d.image->scale(), 1);
     }
+}
+
+TEST_F(VideoProviderTests, FramesOfOtherRequestersInTheSameBatchNeverReachAFetch) {
+    auto busy = EffectVideoThumbnailProvider::make(clip("v10s_gray.mp4"), registry);
+    auto a = EffectVideoThumbnailProvider::make(clip("v10s_gray.mp4"), registry);
+    auto b = EffectVideoThumbnailProvider::make(clip("v10s_gray.mp4"), registry);
+    // Hold the registry's queue so all three requests are handled back to back: the first
+    // starts a batch, and the other two wait and go out together as the next one.
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    queue->async([released] { released.wait(); });
+    Recorder rBusy, ra, rb;
+    const CMTime first = CMTimeMake(2, 1), mine = CMTimeMake(5, 10), theirs = CMTimeMake(15, 10);
+    busy->fetchThumbnailsFor(boxed({first}), {32, 32}, rBusy.completion());
+    a->fetchThumbnailsFor(boxed({mine}), {32, 32}, ra.completion());
+    b->fetchThumbnailsFor(boxed({theirs}), {32, 32}, rb.completion());
+    release.set_value();
+
+    // The shared batch runs in ascending order, so once b has its 1.5 s frame every frame
+    // of that batch has been offered to a as well.
+    ASSERT_TRUE(runUntil([&] { return rBusy.deliveries.size() == 1 && ra.deliveries.size() >= 1 && rb.deliveries.size() >= 1; }));
+    runUntilIdle();
+    ASSERT_EQ(ra.deliveries.size(), 1u);
+    EXPECT_TRUE(CMTimeIdentical(ra.deliveries[0].time, mine));
+    ASSERT_EQ(rb.deliveries.size(), 1u);
+    EXPECT_TRUE(CMTimeIdentical(rb.deliveries[0].time, theirs));
+    EXPECT_TRUE(CMTimeIdentical(rBusy.deliveries[0].time, first));
 }
 
 TEST_F(VideoProviderTests, AnUnreadableVideoAnswersWithoutImages) {
