@@ -173,7 +173,10 @@ FileInfo MediaFile::info(bool precise) {
             const int index = packet->stream_index;
             const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             if (at != AV_NOPTS_VALUE && index >= 0 && static_cast<unsigned>(index) < ctx->nb_streams) {
-                const int64_t length = at - originOf(ctx->streams[index]) + std::max<int64_t>(packet->duration, 0);
+                // In 128 bits: a damaged file's timestamps may lie anywhere in the 64-bit range.
+                const __int128 wide = static_cast<__int128>(at) - originOf(ctx->streams[index]) +
+                                      std::max<int64_t>(packet->duration, 0);
+                const int64_t length = wide > INT64_MAX ? INT64_MAX : wide < INT64_MIN ? INT64_MIN : static_cast<int64_t>(wide);
                 auto [it, inserted] = ends.emplace(index, length);
                 if (!inserted && length > it->second) it->second = length;
             }

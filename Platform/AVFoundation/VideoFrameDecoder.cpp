@@ -84,6 +84,15 @@ int swsColorspace(AVColorSpace space) {
     }
 }
 
+// a + b and a - b held to the 64-bit range (timestamps of a damaged file can be anything).
+int64_t saturated(__int128 value) {
+    if (value > INT64_MAX) return INT64_MAX;
+    if (value < INT64_MIN) return INT64_MIN;
+    return static_cast<int64_t>(value);
+}
+int64_t addSaturating(int64_t a, int64_t b) { return saturated(static_cast<__int128>(a) + b); }
+int64_t subtractSaturating(int64_t a, int64_t b) { return saturated(static_cast<__int128>(a) - b); }
+
 // A decoded frame and the interval it shows, in stream ticks; `end` unknown until the next
 // frame has been decoded.
 struct Shown {
@@ -231,11 +240,11 @@ struct VideoFrameDecoder::Impl {
         held.reset();
         const int64_t duration = std::max<int64_t>(done.frame->pkt_duration, 1);
         if (rc == 1) {
-            const int64_t nextStart = startOf(next.get(), done.start + duration);
-            done.end = nextStart > done.start ? nextStart : done.start + duration;
+            const int64_t nextStart = startOf(next.get(), addSaturating(done.start, duration));
+            done.end = nextStart > done.start ? nextStart : addSaturating(done.start, duration);
             held = Shown{std::move(next), nextStart, std::nullopt};
         } else {
-            done.end = done.start + duration;
+            done.end = addSaturating(done.start, duration);
         }
         last = std::move(done);
         return 1;
@@ -356,7 +365,7 @@ struct VideoFrameDecoder::Impl {
                     // A seek may land on a key frame that is shown after t (its decoding
                     // time is earlier): go further back.
                     if (mustSeek && first && attempt < 6 && target > INT64_MIN) {
-                        const int64_t gap = std::max<int64_t>(last->start - atTs, 1);
+                        const int64_t gap = std::max<int64_t>(subtractSaturating(last->start, atTs), 1);
                         target = (target < INT64_MIN / 2) ? INT64_MIN : target - std::min<int64_t>(gap, INT64_MAX / 4) * 2;
                         retry = true;
                         break;
