@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Platform/AVFoundation/AVAsset.h"
+#include "Platform/AVFoundation/AVAssetImageGeneratorResult.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
 #include "Platform/CoreGraphics/CGImage.h"
 #include "Platform/CoreMedia/CMTime.h"
@@ -32,8 +33,6 @@
 #include "Platform/Foundation/Result.h"
 
 namespace platform {
-
-enum class AVAssetImageGeneratorResult { succeeded, failed, cancelled };
 
 class AVAssetImageGenerator : public NSObject {
 public:
