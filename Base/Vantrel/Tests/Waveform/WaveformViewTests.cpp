@@ -243,10 +243,22 @@ TEST_F(WaveformViewTest, NoProviderClearsTheDrawing) {
     view->setContentOffsetX(1);  // nothing to render without a provider
     EXPECT_TRUE(draw(*view).empty());
 
-    // A provider without samples leaves the view empty.
+    // A provider without samples, or with an empty list, leaves the view empty, also right
+    // after another clip was drawn.
     provider->values.reset();
     view->setAudioResource(provider);
     EXPECT_TRUE(draw(*view).empty());
+    for (auto values : {std::optional<std::vector<float>>{}, std::optional(std::vector<float>{})}) {
+        auto other = platform::make<FakeSamplesProvider>();
+        other->seconds = 5;
+        other->values = values;
+        provider->values = std::vector<float>{2, 4, 10, 6, 8};
+        view->setAudioResource(provider);
+        ASSERT_FALSE(draw(*view).empty());
+        view->setAudioResource(other);
+        EXPECT_TRUE(draw(*view).empty());
+        EXPECT_FALSE(view->isRendering());
+    }
 }
 
 TEST_F(WaveformViewTest, ClearingTheLayerMakesANewOneAtTheNextPass) {

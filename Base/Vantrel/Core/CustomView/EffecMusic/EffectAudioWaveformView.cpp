@@ -90,8 +90,9 @@ void EffectAudioWaveformView::renderWaveformDownsample(bool downsample) {
 }
 
 void EffectAudioWaveformView::drawIn(platform::CALayer& layer, platform::CGContext&) {
+    // Nothing to draw leaves the view empty, not showing an earlier path.
     if (!samples_ || !(contentWidthPerSeconds_ > 0)) {
-        isRendering_ = false;
+        drawNothing();
         return;
     }
     if (!isLoopRender || isFixedContentWidth) {
@@ -120,7 +121,7 @@ void EffectAudioWaveformView::drawIn(platform::CALayer& layer, platform::CGConte
 void EffectAudioWaveformView::plot(platform::CALayer& layer, const std::vector<float>& list) {
     const auto n = static_cast<int64_t>(list.size());
     if (n == 0) {
-        isRendering_ = false;
+        drawNothing();
         return;
     }
     const CGFloat W = bounds().width();
