@@ -176,6 +176,7 @@ TEST_F(CALayerTest, ShapeLayerStrokesTheClampedFractionFromTheFirstPoint) {
         root->addSublayer(ring);
         EXPECT_TRUE(std::isnan(c.strokeEnd) ? std::isnan(ring->strokeEnd) : ring->strokeEnd == c.strokeEnd);
         auto image = render(root, 1);
+        if (c.strokeEnd == 0.25) writePNG(image, "layer_ring_quarter");
         const CGPoint twoOClock{20 + 15 * std::cos(-M_PI / 6), 20 + 15 * std::sin(-M_PI / 6)};
         EXPECT_EQ(pixelNear(image, twoOClock, kRed, 40), c.paintsTwoOClock) << c.strokeEnd;
         EXPECT_EQ(pixelNear(image, {20, 35}, kRed, 40), c.paintsSixOClock) << c.strokeEnd;
