@@ -26,7 +26,7 @@ URL NSPersistentContainer::defaultDirectoryURL() {
     return URL::fileURLWithPath(StandardFolders::applicationSupport(), true);
 }
 
-void NSPersistentContainer::loadPersistentStores(
+void NSPersistentContainer::loadPersistentStoresCompletionHandler(
     const std::function<void(const NSPersistentStoreDescription&, const std::optional<NSError>&)>& handler) {
     if (persistentStoreDescriptions.empty()) return;
     const auto& description = persistentStoreDescriptions.front();

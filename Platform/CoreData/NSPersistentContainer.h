@@ -38,7 +38,7 @@ public:
 
     // Loads the first description's store synchronously and calls `handler` once with the
     // description and the error (none on success) before returning.
-    void loadPersistentStores(
+    void loadPersistentStoresCompletionHandler(
         const std::function<void(const NSPersistentStoreDescription&, const std::optional<NSError>&)>& handler);
 
     const std::shared_ptr<NSManagedObjectContext>& viewContext() const { return viewContext_; }

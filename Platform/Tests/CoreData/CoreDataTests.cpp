@@ -51,10 +51,11 @@ protected:
         container->persistentStoreDescriptions[0].setValueForPragmaNamed("WAL", "journal_mode");
         container->persistentStoreDescriptions[0].setValueForPragmaNamed("1", "synchronous");
         int calls = 0;
-        container->loadPersistentStores([&](const NSPersistentStoreDescription&, const std::optional<NSError>& error) {
-            ++calls;
-            if (loadError) *loadError = error;
-        });
+        container->loadPersistentStoresCompletionHandler(
+            [&](const NSPersistentStoreDescription&, const std::optional<NSError>& error) {
+                ++calls;
+                if (loadError) *loadError = error;
+            });
         EXPECT_EQ(calls, 1);
         return container;
     }
@@ -372,13 +373,15 @@ TEST_F(CoreDataTest, TheDefaultStoreLivesInTheApplicationSupportFolder) {
     auto model = NSManagedObjectModel::makeFromJSONText(kModelV2);
     auto container = NSPersistentContainer::make("Item", model);
     std::optional<NSError> error;
-    container->loadPersistentStores([&](const NSPersistentStoreDescription&, const std::optional<NSError>& e) { error = e; });
+    container->loadPersistentStoresCompletionHandler(
+        [&](const NSPersistentStoreDescription&, const std::optional<NSError>& e) { error = e; });
     EXPECT_FALSE(error.has_value());
     EXPECT_TRUE(std::filesystem::exists(rootFolder() + "/Application Support/Item.sqlite"));
 
     StandardFolders::setApplicationSupport("");
     auto nowhere = NSPersistentContainer::make("Item", model);
-    nowhere->loadPersistentStores([&](const NSPersistentStoreDescription&, const std::optional<NSError>& e) { error = e; });
+    nowhere->loadPersistentStoresCompletionHandler(
+        [&](const NSPersistentStoreDescription&, const std::optional<NSError>& e) { error = e; });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), NSPersistentStoreOpenError);
     EXPECT_FALSE(std::filesystem::exists("Item.sqlite"));

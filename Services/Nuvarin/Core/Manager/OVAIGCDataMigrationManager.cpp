@@ -79,7 +79,7 @@ void OVAIGCDataMigrationManager::setUpContainer(std::optional<std::string> store
         description.setValueForPragmaNamed("WAL", "journal_mode");
         description.setValueForPragmaNamed("1", "synchronous");
     }
-    container->loadPersistentStores([&](const platform::NSPersistentStoreDescription&,
+    container->loadPersistentStoresCompletionHandler([&](const platform::NSPersistentStoreDescription&,
                                         const std::optional<NSError>& error) {
         if (error) {
             log("Failed to load store: " + error->description());
