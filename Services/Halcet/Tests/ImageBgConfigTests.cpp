@@ -91,6 +91,14 @@ class ImageBgConfigFileTest : public platform::PlatformTestFixture {};
 TEST_F(ImageBgConfigFileTest, AReadErrorIsNotADecodingError) {
     const std::string missing = rootFolder() + "/missing.json";
     EXPECT_THROW((void)ImageBgConfig::parseFrom(platform::URL::fileURLWithPath(missing, false)), platform::NSError);
+    EXPECT_THROW((void)ImageBgConfig::parseFrom(platform::URL::fileURLWithPath(rootFolder(), true)), platform::NSError);
+
+    // A valid document over the size limit is a read error too, not read into memory whole.
+    const std::string oversized = rootFolder() + "/oversized.json";
+    std::string big = document(9);
+    big.insert(big.size() - 1, ",\"pad\":\"" + std::string(16 * 1024 * 1024, 'x') + "\"");
+    HalcetTestFixture::writeFile(oversized, big);
+    EXPECT_THROW((void)ImageBgConfig::parseFrom(platform::URL::fileURLWithPath(oversized, false)), platform::NSError);
 
     const std::string bad = rootFolder() + "/bad.json";
     HalcetTestFixture::writeFile(bad, "{\"version\":1}");

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "Platform/Foundation/FileManager.h"
+#include "Core/Fetcher/RemoteConfigFetcher.h"
 #include "Platform/Foundation/JSONDecoder.h"
 #include "Platform/Foundation/JSONEncoder.h"
 
@@ -21,10 +21,8 @@ void ImageBgConfig::encodeTo(nlohmann::ordered_json& encoder) const {
 }
 
 ImageBgConfig ImageBgConfig::parseFrom(const platform::URL& url) {
-    auto contents = platform::FileManager::contentsAtPath(url.path());
-    if (!contents.ok()) throw contents.error();
-    const auto& bytes = contents.value();
-    return parseFrom(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    // The same capped read as the installed copy's: a file over the size limit is unreadable.
+    return parseFrom(RemoteConfigFetcher::readDocument(url.path()));
 }
 
 ImageBgConfig ImageBgConfig::parseFrom(std::string_view data) {
