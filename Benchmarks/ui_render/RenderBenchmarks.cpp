@@ -25,7 +25,7 @@ using namespace platform;
 namespace {
 
 constexpr CGFloat kScale = 3;
-constexpr int kTracks = 4, kItemsPerTrack = 12, kTiles = 24;
+constexpr int kTracks = 4, kItemsPerTrack = 16, kTiles = 24;
 
 // One primitive of the reference list.
 struct Primitive {
