@@ -2,7 +2,10 @@
 // the same by selector through the object runtime.
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "NuvarinTestSupport.h"
 #include "Platform/Foundation/ObjectRuntime.h"
@@ -35,6 +38,12 @@ std::vector<std::string>& firstTouchLines() {
     return lines;
 }
 
+// What each of the threads that raced to touch the store first was given.
+std::vector<std::shared_ptr<OVAIGCDataMigrationManager>>& firstTouchManagers() {
+    static std::vector<std::shared_ptr<OVAIGCDataMigrationManager>> managers;
+    return managers;
+}
+
 class PublicOperationsTest : public NuvarinStoreTest {
 protected:
     void SetUp() override {
@@ -44,7 +53,20 @@ protected:
             touched = true;
             const std::string perTest = platform::StandardFolders::applicationSupport();
             platform::StandardFolders::setApplicationSupport(sharedStoreFolder());
-            OVAIGCDataMigrationManager::shared();
+            // The first touch is a race of several threads released together.
+            constexpr int kThreads = 8;
+            std::atomic<int> waiting{kThreads};
+            std::vector<std::shared_ptr<OVAIGCDataMigrationManager>> seen(kThreads);
+            std::vector<std::thread> threads;
+            for (int i = 0; i < kThreads; ++i) {
+                threads.emplace_back([&waiting, &seen, i] {
+                    --waiting;
+                    while (waiting.load() > 0) std::this_thread::yield();
+                    seen[i] = OVAIGCDataMigrationManager::shared();
+                });
+            }
+            for (auto& thread : threads) thread.join();
+            firstTouchManagers() = std::move(seen);
             firstTouchLines() = takeLines();
             platform::StandardFolders::setApplicationSupport(perTest);
         }
@@ -56,6 +78,10 @@ protected:
 
 TEST_F(PublicOperationsTest, TheStoreOpensOnceInTheApplicationSupportFolder) {
     EXPECT_EQ(firstTouchLines(), std::vector<std::string>{kSuccessLine});
+    for (const auto& manager : firstTouchManagers()) {
+        EXPECT_NE(manager, nullptr);
+        EXPECT_EQ(manager, OVAIGCDataMigrationManager::shared());
+    }
     EXPECT_TRUE(std::filesystem::exists(sharedStorePath()));
     ASSERT_TRUE(record("x")->save());
     EXPECT_NE(Record::fetchEnhanceInformationByTaskId("x"), nullptr);
