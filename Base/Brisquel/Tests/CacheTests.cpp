@@ -1,0 +1,90 @@
+// The material cache: memory first, then the root folder under the documents folder; never a
+// URL whose file has gone, never a file outside the root folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "HelperPickerFixture.h"
+#include "Platform/Foundation/NotificationCenter.h"
+
+namespace brisquel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CacheQuery : public HelperPickerFixture {
+protected:
+    std::string materialFile(const std::string& key, const std::string& root = "EffectMaterial") {
+        return root.empty() ? documents() + "/" + key : documents() + "/" + root + "/" + key;
+    }
+};
+
+TEST_F(CacheQuery, FindsOnDiskRemembersInMemoryAndDropsStaleEntries) {
+    EXPECT_EQ(cache()->query("a/b.png"), std::nullopt);
+    writeFile(materialFile("a/b.png"), "x");
+    auto found = cache()->query("a/b.png");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->path(), materialFile("a/b.png"));
+    ASSERT_TRUE(cache()->memoryCache->objectForKey("a/b.png"));
+
+    fs::remove(materialFile("a/b.png"));
+    EXPECT_EQ(cache()->query("a/b.png"), std::nullopt);
+    EXPECT_FALSE(cache()->memoryCache->objectForKey("a/b.png"));  // the stale entry went
+}
+
+TEST_F(CacheQuery, WithoutMemoryCacheNeitherReadsNorWritesIt) {
+    manager()->globleConfig.enableMemoryCache = false;
+    const auto elsewhere = platform::URL::fileURLWithPath(documents() + "/elsewhere.png");
+    writeFile(elsewhere.path(), "x");
+    cache()->memoryCache->setObjectForKey(elsewhere, "m.png");
+    EXPECT_EQ(cache()->query("m.png"), std::nullopt);  // the memory entry is not read
+    writeFile(materialFile("n.png"), "x");
+    EXPECT_TRUE(cache()->query("n.png"));
+    EXPECT_FALSE(cache()->memoryCache->objectForKey("n.png"));
+}
+
+TEST_F(CacheQuery, MemoryEntriesOutliveARootChangeWhileTheirFileExists) {
+    writeFile(materialFile("k.png"), "old root");
+    ASSERT_TRUE(cache()->query("k.png"));
+    writeFile(materialFile("j.png", "Other"), "new root");
+    manager()->globleConfig.rootPath = "Other";
+    EXPECT_EQ(cache()->query("k.png")->path(), materialFile("k.png"));  // from memory
+    EXPECT_EQ(cache()->query("j.png")->path(), materialFile("j.png", "Other"));
+    manager()->globleConfig.rootPath = "";
+    writeFile(materialFile("top.png", ""), "x");
+    EXPECT_EQ(cache()->query("top.png")->path(), materialFile("top.png", ""));
+}
+
+TEST_F(CacheQuery, AbsoluteURLKeysAreSubFoldersOfTheRoot) {
+    const std::string key = "https://cdn.example/bg/sea.jpg";
+    writeFile(documents() + "/EffectMaterial/https:/cdn.example/bg/sea.jpg", "x");
+    auto found = cache()->query(key);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(fs::equivalent(found->path(), documents() + "/EffectMaterial/https:/cdn.example/bg/sea.jpg"));
+}
+
+TEST_F(CacheQuery, KeysThatLeaveTheRootOrNameNoFileAreNeverFound) {
+    writeFile(documents() + "/secret.txt", "x");
+    writeFile(fs::path(documents()).parent_path().string() + "/outside.txt", "x");
+    fs::create_directories(documents() + "/EffectMaterial/sub");
+    for (const std::string key : {"../secret.txt", "sub/../../secret.txt", "../../outside.txt", "", "/", ".", "./"}) {
+        EXPECT_EQ(cache()->query(key), std::nullopt) << key;
+    }
+    manager()->globleConfig.rootPath = "../..";
+    EXPECT_EQ(cache()->query("outside.txt"), std::nullopt);
+}
+
+TEST_F(CacheQuery, AMemoryWarningEmptiesTheMemoryCache) {
+    writeFile(materialFile("w.png"), "x");
+    ASSERT_TRUE(cache()->query("w.png"));
+    platform::NotificationCenter::defaultCenter()->post(platform::UIApplicationDidReceiveMemoryWarningNotification);
+    EXPECT_FALSE(cache()->memoryCache->objectForKey("w.png"));
+    EXPECT_TRUE(cache()->query("w.png"));  // from disk again
+}
+
+TEST_F(CacheQuery, KeepsAtMostOneHundredURLs) {
+    EXPECT_EQ(cache()->memoryCache->countLimit(), 100);
+}
+
+}  // namespace
+}  // namespace brisquel

@@ -1,0 +1,79 @@
+// The picker's small helpers: its log line, colours from hexadecimal text (checked against the
+// table every copy of the rules shares) and the resource bundle's loading and assets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Base/Dorrik/Tests/Extension/HexColorCases.h"
+#include "Core/General/EMPrint.h"
+#include "Core/General/UIColorEMExtension.h"
+#include "Core/General/UIImageEMExtension.h"
+#include "HelperPickerFixture.h"
+#include "Platform/Foundation/NotificationCenter.h"
+
+namespace brisquel {
+namespace {
+
+TEST(HelperHexColor, FollowsTheSharedHexTable) {
+    for (const auto& item : hexcolorcases::hexColorCases()) {
+        auto colour = colorWithHex(item.text);
+        ASSERT_NE(colour, nullptr) << item.name;
+        EXPECT_DOUBLE_EQ(colour->red(), item.red / 255.0) << item.name;
+        EXPECT_DOUBLE_EQ(colour->green(), item.green / 255.0) << item.name;
+        EXPECT_DOUBLE_EQ(colour->blue(), item.blue / 255.0) << item.name;
+        EXPECT_DOUBLE_EQ(colour->alpha(), item.alpha / 255.0) << item.name;
+    }
+}
+
+using HelperLog = HelperPickerFixture;
+
+TEST_F(HelperLog, PrefixesWithoutASpaceAndJoinsWithTheSeparator) {
+    em_print({"Assets did load"});
+    em_print({"0", "->", "image"});
+    em_print({"a", "b"}, ", ");
+    EXPECT_EQ(capturedLines(),
+              (std::vector<std::string>{"[EMPicker]Assets did load", "[EMPicker]0 -> image", "[EMPicker]a, b"}));
+}
+
+using HelperBundle = HelperPickerFixture;
+
+TEST_F(HelperBundle, LoadsOnceLogsAndReloadsAfterAMemoryWarning) {
+    auto mask = colorEMNamed("em_maskColor");
+    ASSERT_NE(mask, nullptr);
+    EXPECT_GT(mask->alpha(), 0.0);
+    EXPECT_LT(mask->alpha(), 1.0);  // translucent: the preview shows through
+    const std::vector<std::string> loadLines = {"[EMPicker]Assets not find", "[EMPicker]Brisquel.bundle did load"};
+    EXPECT_EQ(capturedLines(), loadLines);
+
+    auto check = imageEmNamed("icon_check_mark");
+    auto badge = imageEmNamed("icon_download_small");
+    ASSERT_NE(check, nullptr);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(check->size().width, 23);
+    EXPECT_EQ(badge->size().width, 12);
+    EXPECT_EQ(imageEmNamed("no_such_image"), nullptr);
+    EXPECT_EQ(colorEMNamed("no_such_colour"), nullptr);
+    EXPECT_EQ(capturedLines(), loadLines);  // kept: no second load
+
+    clearCapturedLines();
+    platform::NotificationCenter::defaultCenter()->post(platform::UIApplicationDidReceiveMemoryWarningNotification);
+    EXPECT_NE(imageEmNamed("icon_check_mark"), nullptr);
+    EXPECT_EQ(capturedLines(), loadLines);
+}
+
+TEST_F(HelperBundle, MissingBundleGivesNoneAndIsRetriedOnEveryLookup) {
+    const std::string empty = rootFolder() + "/emptyLibraryBundle";
+    std::filesystem::create_directories(empty);
+    platform::Bundle::setLibraryBundlePath("Brisquel", empty);
+    manager()->handleMemoryWarning();
+    EXPECT_EQ(colorEMNamed("em_maskColor"), nullptr);
+    EXPECT_EQ(imageEmNamed("icon_check_mark"), nullptr);
+    EXPECT_EQ(capturedLines(), (std::vector<std::string>{"[EMPicker]Brisquel.bundle not find",
+                                                         "[EMPicker]Brisquel.bundle not find"}));
+    // Once it is there, the next lookup finds it.
+    platform::Bundle::setLibraryBundlePath("Brisquel", std::nullopt);
+    EXPECT_NE(colorEMNamed("em_maskColor"), nullptr);
+}
+
+}  // namespace
+}  // namespace brisquel
