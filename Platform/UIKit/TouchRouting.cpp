@@ -89,7 +89,7 @@ bool TouchRouting::touchDown(const std::shared_ptr<UIWindow>& window, const CGPo
     std::vector<std::shared_ptr<UIGestureRecognizer>> participants;
     std::vector<std::weak_ptr<UIScrollView>> scrollViews;
     for (auto& view : path) {
-        for (auto& recognizer : gestureRecognizers(*view))
+        for (auto& recognizer : view->gestureRecognizers())
             if (recognizer->isEnabled()) participants.push_back(recognizer);
         if (auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view)) scrollViews.push_back(scrollView);
     }

@@ -1,7 +1,6 @@
 #include "Platform/UIKit/UIGestureRecognizer.h"
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
 #include "Platform/UIKit/TouchRouting.h"
@@ -20,40 +19,6 @@ bool isRunning(UIGestureRecognizer::State state) {
 bool isTerminal(UIGestureRecognizer::State state) {
     return state == UIGestureRecognizer::State::ended || state == UIGestureRecognizer::State::cancelled ||
            state == UIGestureRecognizer::State::failed;
-}
-
-// The recognizers of each view, keyed by the view's address and checked against a weak
-// reference, so an entry of a view that has gone is never taken for a new view at the same
-// address.
-struct ViewEntry {
-    std::weak_ptr<UIView> view;
-    std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers;
-};
-
-std::map<const UIView*, ViewEntry>& viewTable() {
-    static std::map<const UIView*, ViewEntry> table;
-    return table;
-}
-
-void purgeGoneViews() {
-    auto& table = viewTable();
-    for (auto it = table.begin(); it != table.end();) {
-        if (it->second.view.expired())
-            it = table.erase(it);
-        else
-            ++it;
-    }
-}
-
-ViewEntry* entryFor(const UIView& view) {
-    auto& table = viewTable();
-    auto it = table.find(&view);
-    if (it == table.end()) return nullptr;
-    if (it->second.view.lock().get() != &view) {
-        table.erase(it);
-        return nullptr;
-    }
-    return &it->second;
 }
 
 }  // namespace
@@ -285,41 +250,5 @@ void UIGestureRecognizer::touchesCancelled() {
 }
 
 void UIGestureRecognizer::reset() {}
-
-// ---- views ----
-
-void addGestureRecognizer(UIView& view, const std::shared_ptr<UIGestureRecognizer>& recognizer) {
-    if (!recognizer) return;
-    if (auto old = recognizer->view()) {
-        if (old.get() == &view) return;
-        removeGestureRecognizer(*old, recognizer);
-    }
-    purgeGoneViews();
-    ViewEntry* entry = entryFor(view);
-    if (!entry) {
-        auto& slot = viewTable()[&view];
-        slot.view = view.weakSelf<UIView>();
-        entry = &slot;
-    }
-    entry->recognizers.push_back(recognizer);
-    recognizer->view_ = view.weakSelf<UIView>();
-}
-
-void removeGestureRecognizer(UIView& view, const std::shared_ptr<UIGestureRecognizer>& recognizer) {
-    if (!recognizer) return;
-    ViewEntry* entry = entryFor(view);
-    if (!entry) return;
-    auto& list = entry->recognizers;
-    auto it = std::find(list.begin(), list.end(), recognizer);
-    if (it == list.end()) return;
-    list.erase(it);
-    recognizer->view_.reset();
-}
-
-std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers(const UIView& view) {
-    ViewEntry* entry = entryFor(view);
-    if (!entry) return {};
-    return entry->recognizers;
-}
 
 }  // namespace platform

@@ -15,7 +15,7 @@
 // - A recognizer that requires another to fail waits until that one fails and proceeds at
 //   that moment; it fails when the other recognises.
 //
-// Views carry their recognizers through addGestureRecognizer() below. Main thread only.
+// Views hold their recognizers (UIView::addGestureRecognizer). Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,8 +93,7 @@ protected:
 
 private:
     friend class TouchRouting;
-    friend void addGestureRecognizer(UIView& view, const std::shared_ptr<UIGestureRecognizer>& recognizer);
-    friend void removeGestureRecognizer(UIView& view, const std::shared_ptr<UIGestureRecognizer>& recognizer);
+    friend class UIView;
 
     bool acceptsTouches() const;
     void deliverBegan(const std::shared_ptr<UIWindow>& window, const CGPoint& point);
@@ -124,10 +123,5 @@ private:
     CGPoint point_;
     CGPoint downPoint_;
 };
-
-// The recognizers of a view, in the order added (a recognizer belongs to one view at a time).
-void addGestureRecognizer(UIView& view, const std::shared_ptr<UIGestureRecognizer>& recognizer);
-void removeGestureRecognizer(UIView& view, const std::shared_ptr<UIGestureRecognizer>& recognizer);
-std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers(const UIView& view);
 
 }  // namespace platform

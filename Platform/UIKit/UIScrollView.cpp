@@ -49,7 +49,7 @@ void UIScrollView::didCreate() {
     pan_ = UIPanGestureRecognizer::make([weak](UIGestureRecognizer&) {
         if (auto self = weak.lock()) self->handlePan();
     });
-    addGestureRecognizer(*this, pan_);
+    addGestureRecognizer(pan_);
 }
 
 // ---- offset ----

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Platform/UIKit/ConstraintResolver.h"
+#include "Platform/UIKit/UIGestureRecognizer.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Platform/UIKit/UsageErrors.h"
@@ -19,12 +20,37 @@ UIView::UIView(const CGRect& frame) : layer_(CALayer::make()) {
 
 UIView::~UIView() {
     for (auto& subview : subviews_) subview->superview_.reset();
+    for (auto& recognizer : gestureRecognizers_) recognizer->view_.reset();
     layer_->delegate.reset();
 }
 
 void UIView::didCreate() {
     NSObject::didCreate();
     layer_->delegate = std::weak_ptr<CALayerDelegate>(std::static_pointer_cast<UIView>(shared_from_this()));
+}
+
+// ---- gesture recognizers ----
+
+void UIView::addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
+    assertMainThread();
+    if (!recognizer) return;
+    auto old = recognizer->view();
+    if (old.get() == this) return;
+    // Keeps the recognizer alive while it moves between views.
+    auto keep = recognizer;
+    if (old) old->removeGestureRecognizer(keep);
+    gestureRecognizers_.push_back(keep);
+    keep->view_ = weakSelf<UIView>();
+}
+
+void UIView::removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
+    assertMainThread();
+    if (!recognizer) return;
+    auto it = std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer);
+    if (it == gestureRecognizers_.end()) return;
+    auto keep = recognizer;
+    gestureRecognizers_.erase(it);
+    keep->view_.reset();
 }
 
 // ---- geometry ----

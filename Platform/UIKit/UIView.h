@@ -25,6 +25,7 @@
 namespace platform {
 
 class UIEvent;
+class UIGestureRecognizer;
 class UIWindow;
 
 enum class UIViewContentMode { scaleToFill, scaleAspectFit, scaleAspectFill, redraw, center };
@@ -96,6 +97,14 @@ public:
     // False by default on labels and image views.
     bool isUserInteractionEnabled = true;
     int64_t tag = 0;
+
+    // ---- gesture recognizers ----
+    // The view holds its recognizers, in the order added; each recognizer's view() is this
+    // view (weakly). Adding one that belongs to another view takes it from there; adding it
+    // again here changes nothing. Removing clears the recognizer's view().
+    void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+    const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
 
     // ---- content size, display ----
     // (noIntrinsicMetric, noIntrinsicMetric) for a plain view.
@@ -191,6 +200,7 @@ private:
     CGFloat alpha_ = 1;
     UIViewContentMode contentMode_ = UIViewContentMode::scaleToFill;
     std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
+    std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;
     bool needsLayout_ = false;
 };
 

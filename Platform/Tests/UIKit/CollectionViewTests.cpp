@@ -347,7 +347,7 @@ TEST_F(CollectionViewTest, ATapSelectsAnItemUnlessItTravelsOrARecognizerTakesIt)
     EXPECT_TRUE(recorder->entriesNamed("didSelectItem").empty()) << "moved more than 10 points";
 
     auto press = UILongPressGestureRecognizer::make();
-    addGestureRecognizer(*collectionView, press);
+    collectionView->addGestureRecognizer(press);
     touches->down({150, 50});
     touches->advance(0.6);
     touches->up();

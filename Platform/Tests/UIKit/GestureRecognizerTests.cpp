@@ -74,7 +74,7 @@ TEST_F(GestureRecognizerTest, LongPressBeginsExactlyAtItsDurationWithinItsAllowa
         SCOPED_TRACE(c.movement);
         ActionLog log;
         auto press = UILongPressGestureRecognizer::make(log.action(clock));
-        addGestureRecognizer(*view, press);
+        view->addGestureRecognizer(press);
         const double t0 = clock->now();
         touches->down({100, 100});
         touches->move({100 + c.movement, 100});
@@ -93,14 +93,14 @@ TEST_F(GestureRecognizerTest, LongPressBeginsExactlyAtItsDurationWithinItsAllowa
             EXPECT_TRUE(log.states.empty());
         }
         EXPECT_EQ(press->state(), State::possible) << "reset once the sequence is over";
-        removeGestureRecognizer(*view, press);
+        view->removeGestureRecognizer(press);
     }
 }
 
 TEST_F(GestureRecognizerTest, LongPressLiftedEarlyFails) {
     ActionLog log;
     auto press = UILongPressGestureRecognizer::make(log.action(clock));
-    addGestureRecognizer(*view, press);
+    view->addGestureRecognizer(press);
     touches->down({100, 100});
     touches->advance(0.3);
     touches->up();
@@ -114,7 +114,7 @@ TEST_F(GestureRecognizerTest, RefusingDelegateFailsWithoutAction) {
     auto delegate = std::make_shared<Delegate>();
     delegate->shouldBegin = false;
     pan->delegate = delegate;
-    addGestureRecognizer(*view, pan);
+    view->addGestureRecognizer(pan);
     touches->down({100, 100});
     touches->move({130, 100});
     EXPECT_EQ(pan->state(), State::failed);
@@ -129,8 +129,8 @@ TEST_F(GestureRecognizerTest, SingleTapWaitsForTheDoubleTapToFail) {
     auto doubleTap = UITapGestureRecognizer::make(twice.action(clock));
     doubleTap->numberOfTapsRequired = 2;
     tap->requireToFail(doubleTap);
-    addGestureRecognizer(*view, tap);
-    addGestureRecognizer(*view, doubleTap);
+    view->addGestureRecognizer(tap);
+    view->addGestureRecognizer(doubleTap);
 
     const double t0 = clock->now();
     touches->tap({50, 60});
@@ -162,7 +162,7 @@ TEST_F(GestureRecognizerTest, CancellingARunningPanFromCodeSendsOneCancelInsideT
         SCOPED_TRACE(byDisabling ? "isEnabled" : "state");
         ActionLog log;
         auto pan = UIPanGestureRecognizer::make(log.action(clock));
-        addGestureRecognizer(*view, pan);
+        view->addGestureRecognizer(pan);
         touches->down({100, 100});
         touches->move({120, 100});
         touches->move({130, 100});
@@ -182,14 +182,14 @@ TEST_F(GestureRecognizerTest, CancellingARunningPanFromCodeSendsOneCancelInsideT
         // The next sequence works again.
         touches->drag({100, 100}, {150, 100}, 2, 0.1);
         EXPECT_EQ(log.states.back(), "ended");
-        removeGestureRecognizer(*view, pan);
+        view->removeGestureRecognizer(pan);
     }
 }
 
 TEST_F(GestureRecognizerTest, EndingFromCodeSendsOneEndedAndDisablingAPossibleOneFailsIt) {
     ActionLog log;
     auto pan = UIPanGestureRecognizer::make(log.action(clock));
-    addGestureRecognizer(*view, pan);
+    view->addGestureRecognizer(pan);
     touches->down({100, 100});
     touches->move({120, 100});
     pan->setState(State::ended);
@@ -214,7 +214,7 @@ TEST_F(GestureRecognizerTest, BegunLongPressPreventsTheScrollDrag) {
     window->addSubview(scrollView);
     ActionLog log;
     auto press = UILongPressGestureRecognizer::make(log.action(clock));
-    addGestureRecognizer(*scrollView, press);
+    scrollView->addGestureRecognizer(press);
     touches->down({200, 100});
     touches->advance(0.5);
     touches->moveBy(-50, 0);
@@ -238,7 +238,7 @@ TEST_F(GestureRecognizerTest, DeeperPanBeatsTheScrollPanUnlessSimultaneousIsAllo
         auto delegate = std::make_shared<Delegate>();
         delegate->simultaneous = simultaneous;
         pan->delegate = delegate;
-        addGestureRecognizer(*handle, pan);
+        handle->addGestureRecognizer(pan);
 
         touches->drag({120, 120}, {60, 120}, 3, 0.05);
         EXPECT_EQ(log.states.front(), "began");
@@ -255,7 +255,7 @@ TEST_F(GestureRecognizerTest, PanTranslationVelocityAndLocationFollowTheClockAnd
     auto content = UIView::make(CGRect{0, 0, 2000, 400});
     scrollView->addSubview(content);
     auto pan = UIPanGestureRecognizer::make();
-    addGestureRecognizer(*content, pan);
+    content->addGestureRecognizer(pan);
 
     touches->down({100, 200});
     touches->move({100, 200});
@@ -291,8 +291,8 @@ TEST_F(GestureRecognizerTest, ARecognizerWaitingForAFailureProceedsAtThatMomentO
     auto press = UILongPressGestureRecognizer::make(pressLog.action(clock));
     press->allowableMovement = 20;
     pan->requireToFail(press);
-    addGestureRecognizer(*view, pan);
-    addGestureRecognizer(*view, press);
+    view->addGestureRecognizer(pan);
+    view->addGestureRecognizer(press);
 
     // The press fails on a 25-point move; the waiting pan begins right then.
     touches->down({100, 100});
@@ -327,8 +327,8 @@ TEST_F(GestureRecognizerTest, ATouchElsewhereEndsAWaitingDoubleTap) {
     auto doubleTap = UITapGestureRecognizer::make(twice.action(clock));
     doubleTap->numberOfTapsRequired = 2;
     tap->requireToFail(doubleTap);
-    addGestureRecognizer(*view, tap);
-    addGestureRecognizer(*view, doubleTap);
+    view->addGestureRecognizer(tap);
+    view->addGestureRecognizer(doubleTap);
     auto other = UIView::make(CGRect{0, 500, 100, 100});
     window->addSubview(other);
 
@@ -340,6 +340,41 @@ TEST_F(GestureRecognizerTest, ATouchElsewhereEndsAWaitingDoubleTap) {
     EXPECT_DOUBLE_EQ(single.times[0], downElsewhere);
     touches->up();
     EXPECT_TRUE(twice.states.empty());
+}
+
+TEST_F(GestureRecognizerTest, AViewHoldsItsRecognizersAndOneBelongsToOneViewAtATime) {
+    ActionLog log;
+    auto other = UIView::make(CGRect{0, 500, 100, 100});
+    window->addSubview(other);
+    std::weak_ptr<UIGestureRecognizer> weakTap;
+    {
+        auto tap = UITapGestureRecognizer::make(log.action(clock));
+        weakTap = tap;
+        view->addGestureRecognizer(tap);
+        view->addGestureRecognizer(tap);
+    }
+    auto tap = weakTap.lock();
+    ASSERT_TRUE(tap) << "the view keeps its recognizer";
+    EXPECT_EQ(view->gestureRecognizers(), (std::vector<std::shared_ptr<UIGestureRecognizer>>{tap}));
+    EXPECT_EQ(tap->view(), view);
+
+    // Moving it: the old view no longer sees it, touches on the new one recognise it.
+    other->addGestureRecognizer(tap);
+    EXPECT_TRUE(view->gestureRecognizers().empty());
+    EXPECT_EQ(tap->view(), other);
+    touches->tap({50, 50});
+    EXPECT_TRUE(log.states.empty());
+    touches->tap({50, 550});
+    EXPECT_EQ(log.states, (std::vector<std::string>{"ended"}));
+
+    // Removing clears its view; removing it from a view it is not on changes nothing.
+    view->removeGestureRecognizer(tap);
+    EXPECT_EQ(tap->view(), other);
+    other->removeGestureRecognizer(tap);
+    EXPECT_EQ(tap->view(), nullptr);
+    EXPECT_TRUE(other->gestureRecognizers().empty());
+    touches->tap({50, 550});
+    EXPECT_EQ(log.states.size(), 1u);
 }
 
 TEST_F(GestureRecognizerTest, ASecondFingerIsAUsageError) {

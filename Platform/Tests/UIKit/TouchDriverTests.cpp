@@ -32,7 +32,7 @@ TEST_F(TouchDriverTest, EachCallDrainsTheMainQueueAndRunsTheLayoutPass) {
         view->setNeedsLayout();
         DispatchQueue::main().async([&] { queuedBlockRan = true; });
     });
-    addGestureRecognizer(*view, tap);
+    view->addGestureRecognizer(tap);
     touches->down({20, 20});
     EXPECT_EQ(touches->location(), (CGPoint{20, 20}));
     touches->up();
@@ -45,14 +45,14 @@ TEST_F(TouchDriverTest, TouchesOutsideEveryViewReachTheWindowOnly) {
     auto view = UIView::make(CGRect{0, 0, 50, 50});
     window->addSubview(view);
     int taps = 0;
-    addGestureRecognizer(*view, UITapGestureRecognizer::make([&](UIGestureRecognizer&) { ++taps; }));
+    view->addGestureRecognizer(UITapGestureRecognizer::make([&](UIGestureRecognizer&) { ++taps; }));
     touches->tap({100, 100});
     EXPECT_EQ(taps, 0);
     touches->tap({10, 10});
     EXPECT_EQ(taps, 1);
-    EXPECT_EQ(gestureRecognizers(*view).size(), 1u);
-    removeGestureRecognizer(*view, gestureRecognizers(*view).front());
-    EXPECT_TRUE(gestureRecognizers(*view).empty());
+    EXPECT_EQ(view->gestureRecognizers().size(), 1u);
+    view->removeGestureRecognizer(view->gestureRecognizers().front());
+    EXPECT_TRUE(view->gestureRecognizers().empty());
 }
 
 }  // namespace
