@@ -1,14 +1,22 @@
 #include "Platform/Testing/UIFixture.h"
 
+#include "Platform/UIKit/InteractiveMovementRecord.h"
+#include "Platform/UIKit/TouchRouting.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIImpactFeedbackGenerator.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIScrollView.h"
 #include "Platform/UIKit/UsageErrors.h"
 
 namespace platform {
 
 namespace {
 void resetUI() {
+    // Forgets a finger left down and the recognizers of earlier sequences first, so nothing
+    // of a closed window still takes part in the next test's touches.
+    TouchRouting::reset();
+    UIScrollView::resetStandInSwitches();
+    InteractiveMovementRecord::clear();
     UIScreen::main()->resetToDefaults();
     UIApplication::shared()->closeAllWindows();
     UIImpactFeedbackGenerator::clearRecordedImpacts();

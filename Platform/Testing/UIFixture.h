@@ -1,8 +1,9 @@
 #pragma once
 // The fixture of tests that drive the UI stand-in: on top of PlatformTestFixture (manual
-// clock, fresh folders, captured log lines) it resets the screen to 390 × 844 at scale 3,
-// closes every window, and clears the impact record and the usage-error list; a test that
-// leaves usage errors behind fails (take the expected ones with takeUsageErrors()).
+// clock, fresh folders, captured log lines) it resets touch routing, the scroll views'
+// stand-in switches, the screen (390 × 844 at scale 3), closes every window, and clears the
+// interactive-movement and impact records and the usage-error list; a test that leaves usage
+// errors behind fails (take the expected ones with takeUsageErrors()).
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #pragma once
-// The fixture of the scrolling, collection and gesture tests: the UI fixture plus a key
-// window, a touch driver, and fresh touch routing, scroll switches and movement record.
+// The fixture of the scrolling, collection and gesture tests: the UI fixture (which also
+// resets touch routing, the scroll switches and the movement record) plus a key window and a
+// touch driver.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,9 +19,6 @@ class TouchTestFixture : public UIFixture {
 protected:
     void SetUp() override {
         UIFixture::SetUp();
-        TouchRouting::reset();
-        UIScrollView::resetStandInSwitches();
-        InteractiveMovementRecord::clear();
         window = makeKeyWindow();
         touches = std::make_unique<TouchDriver>(window);
         runUntilIdle();
@@ -28,9 +26,6 @@ protected:
 
     void TearDown() override {
         touches.reset();
-        TouchRouting::reset();
-        UIScrollView::resetStandInSwitches();
-        InteractiveMovementRecord::clear();
         window.reset();
         UIFixture::TearDown();
     }
