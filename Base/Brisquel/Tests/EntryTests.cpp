@@ -1,0 +1,46 @@
+// The host's entry: the global configuration is a value, copied in and out.
+#include <gtest/gtest.h>
+
+#include "Core/Picker/EffectMaterialPicker.h"
+#include "HelperPickerFixture.h"
+
+namespace brisquel {
+namespace {
+
+TEST(EntryConfig, DefaultsAndFactories) {
+    const auto defaults = EffectMaterialPickerConfig::createDefault();
+    EXPECT_EQ(defaults.baseURL.scheme(), "https");
+    EXPECT_EQ(defaults.baseURL.path(), "/olvex");
+    EXPECT_EQ(defaults.rootPath, "EffectMaterial");
+    EXPECT_EQ(EffectMaterialPickerConfig::defalutDocumentRootPath, "EffectMaterial");
+    EXPECT_TRUE(defaults.enableMemoryCache);
+
+    auto made = EffectMaterialPickerConfig::create("http://127.0.0.1:8080/base", "", false);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->baseURL.absoluteString(), "http://127.0.0.1:8080/base");
+    EXPECT_EQ(made->rootPath, "");
+    EXPECT_FALSE(made->enableMemoryCache);
+
+    // Only web servers: anything else makes no configuration.
+    for (const char* text : {"", "not a url", "file:///etc", "relative/path", "ftp://host/x", "https://"})
+        EXPECT_FALSE(EffectMaterialPickerConfig::create(text, "EffectMaterial", true)) << text;
+}
+
+using EntryGlobal = HelperPickerFixture;
+
+TEST_F(EntryGlobal, AppliedConfigurationIsACopyInAndOut) {
+    EffectMaterialPicker::applyGlobleConfig(EffectMaterialPickerConfig::createDefault());
+    EXPECT_EQ(EffectMaterialPicker::currentConfig(), EffectMaterialPickerConfig::createDefault());
+
+    auto config = *EffectMaterialPickerConfig::create("https://cdn.example/m", "Materials", false);
+    EffectMaterialPicker::applyGlobleConfig(config);
+    config.rootPath = "Changed";  // the applied value is a copy
+    auto current = EffectMaterialPicker::currentConfig();
+    EXPECT_EQ(current.rootPath, "Materials");
+    current.enableMemoryCache = true;  // so is the one read back
+    EXPECT_FALSE(EffectMaterialPicker::currentConfig().enableMemoryCache);
+    EXPECT_EQ(EffectMaterialPicker::currentConfig().baseURL.absoluteString(), "https://cdn.example/m");
+}
+
+}  // namespace
+}  // namespace brisquel
