@@ -11,9 +11,9 @@
 namespace brisquel {
 
 std::shared_ptr<EffectMaterialPickerManager> EffectMaterialPickerManager::shared() {
-    static const std::shared_ptr<EffectMaterialPickerManager> instance =
-        platform::make<EffectMaterialPickerManager>();
-    return instance;
+    // Never destroyed: callbacks may still reach it while the process ends.
+    static const auto instance = new std::shared_ptr<EffectMaterialPickerManager>(platform::make<EffectMaterialPickerManager>());
+    return *instance;
 }
 
 EffectMaterialPickerManager::EffectMaterialPickerManager() = default;

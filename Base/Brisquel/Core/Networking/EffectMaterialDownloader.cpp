@@ -8,8 +8,9 @@
 namespace brisquel {
 
 std::shared_ptr<EffectMaterialDownloader> EffectMaterialDownloader::shared() {
-    static const std::shared_ptr<EffectMaterialDownloader> instance = platform::make<EffectMaterialDownloader>();
-    return instance;
+    // Never destroyed: callbacks may still reach it while the process ends.
+    static const auto instance = new std::shared_ptr<EffectMaterialDownloader>(platform::make<EffectMaterialDownloader>());
+    return *instance;
 }
 
 EffectMaterialDownloader::EffectMaterialDownloader() : provider(platform::RequestProvider<EffectMaterialAPI>::make()) {}
