@@ -1,6 +1,7 @@
 // The host's entry: the global configuration is a value, copied in and out.
 #include <gtest/gtest.h>
 
+#include "Core/Picker/BackgroundPicker/View/BackgroundMaterialPicker.h"
 #include "Core/Picker/EffectMaterialPicker.h"
 #include "HelperPickerFixture.h"
 
@@ -40,6 +41,20 @@ TEST_F(EntryGlobal, AppliedConfigurationIsACopyInAndOut) {
     current.enableMemoryCache = true;  // so is the one read back
     EXPECT_FALSE(EffectMaterialPicker::currentConfig().enableMemoryCache);
     EXPECT_EQ(EffectMaterialPicker::currentConfig().baseURL.absoluteString(), "https://cdn.example/m");
+}
+
+TEST_F(EntryGlobal, EveryCallMakesANewPickerOverTheGivenGroups) {
+    auto material = BackgroundMaterialModel::make("g", BackgroundMaterialPreviewType::image(nullptr),
+                                                  BackgroundMaterialSrcType::clipBlur());
+    auto config = BackgroundMaterialPickerConfig::make({BackgroundMaterialGroupModel::make("g", {material})});
+    auto first = EffectMaterialPicker::backgroundPickerWith(config);
+    auto second = EffectMaterialPicker::backgroundPickerWith(config);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->config(), config);
+    EXPECT_TRUE(first->delegate.expired());
+    EXPECT_EQ(first->selectedModel(), nullptr);
 }
 
 }  // namespace
