@@ -122,10 +122,16 @@ TEST_F(CellMaterialTest, TheCacheIsAskedAfreshOnEveryNone) {
     auto tile = BackgroundMaterialCellViewModel::make(urlMaterial("later.png"));
     cell->updateWith(tile);
     EXPECT_FALSE(cell->downloadIcon->isHidden());
+    // The badge sits in the bottom-right corner, 4 points in.
+    auto withBadge = platform::render(cell, 2);
+    platform::writePNG(withBadge, "BrisquelTests/cell-badge");
+    EXPECT_FALSE(platform::pixelNear(withBadge, {50, 50}, kPreviewRed, 30));
+    platform::expectPixelNear(withBadge, {50, 57}, kPreviewRed);
 
     storeMaterial("later.png");
     tile->setDownloadState(State::none());
     EXPECT_TRUE(cell->downloadIcon->isHidden()) << "the file has appeared";
+    platform::expectPixelNear(platform::render(cell, 2), {50, 50}, kPreviewRed);
 
     std::filesystem::remove(materialFile("later.png"));
     tile->setDownloadState(State::none());

@@ -372,8 +372,10 @@ TEST_F(ViewPickerTest, NothingReachesAHostOrPickerThatHasGone) {
     window->addSubview(picker);
     picker->delegate = std::make_shared<Recorder>();  // dropped at once
     runUntilIdle();
-    tap({0, 1});
-    EXPECT_EQ(recorder->count("didSelect"), 0u);
+    EXPECT_TRUE(picker->delegate.expired());
+    tap({0, 1});  // reported to nobody
+    tap({0, 0});
+    EXPECT_EQ(recorder->count("willDownload"), 1u);
 }
 
 }  // namespace
