@@ -10,31 +10,18 @@ UICollectionViewCell::UICollectionViewCell(const CGRect& frame) : UICollectionRe
 
 void UICollectionViewCell::didCreate() {
     UICollectionReusableView::didCreate();
-    contentView_ = UIView::make(CGRect{CGPointZero, bounds().size});
-    addSubview(contentView_);
+    views_.install(*this);
 }
 
 void UICollectionViewCell::setBackgroundView(std::shared_ptr<UIView> view) {
-    if (backgroundView_ == view) return;
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
-    if (backgroundView_) {
-        insertSubviewAt(backgroundView_, 0);
-        fitToBounds();
-    }
-}
-
-void UICollectionViewCell::fitToBounds() {
-    const CGRect r{CGPointZero, bounds().size};
-    if (contentView_ && !(contentView_->frame() == r)) contentView_->setFrame(r);
-    if (backgroundView_ && !(backgroundView_->frame() == r)) backgroundView_->setFrame(r);
+    views_.setBackgroundView(*this, std::move(view));
 }
 
 void UICollectionViewCell::layoutSubviews() {
     UICollectionReusableView::layoutSubviews();
-    fitToBounds();
+    views_.fitToBounds(*this);
 }
 
-void UICollectionViewCell::boundsSizeDidChange() { fitToBounds(); }
+void UICollectionViewCell::boundsSizeDidChange() { views_.fitToBounds(*this); }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // behind it, both kept at the cell's bounds on every layout pass.
 #include <memory>
 
+#include "Platform/UIKit/CellContentViews.h"
 #include "Platform/UIKit/UICollectionReusableView.h"
 
 namespace platform {
@@ -13,8 +14,8 @@ public:
     explicit UICollectionViewCell(const CGRect& frame = CGRectZero);
     void didCreate() override;
 
-    const std::shared_ptr<UIView>& contentView() const { return contentView_; }
-    const std::shared_ptr<UIView>& backgroundView() const { return backgroundView_; }
+    const std::shared_ptr<UIView>& contentView() const { return views_.contentView(); }
+    const std::shared_ptr<UIView>& backgroundView() const { return views_.backgroundView(); }
     void setBackgroundView(std::shared_ptr<UIView> view);
 
     void layoutSubviews() override;
@@ -25,10 +26,7 @@ protected:
     void boundsSizeDidChange() override;
 
 private:
-    void fitToBounds();
-
-    std::shared_ptr<UIView> contentView_;
-    std::shared_ptr<UIView> backgroundView_;
+    CellContentViews views_;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/UIKit/CellContentViews.h"
 #include "Platform/UIKit/UIView.h"
 
 namespace platform {
@@ -15,8 +16,8 @@ public:
     explicit UITableViewCell(const CGRect& frame = CGRectZero);
     void didCreate() override;
 
-    const std::shared_ptr<UIView>& contentView() const { return contentView_; }
-    const std::shared_ptr<UIView>& backgroundView() const { return backgroundView_; }
+    const std::shared_ptr<UIView>& contentView() const { return views_.contentView(); }
+    const std::shared_ptr<UIView>& backgroundView() const { return views_.backgroundView(); }
     void setBackgroundView(std::shared_ptr<UIView> view);
 
     // Empty for a cell that was not made by a table view's registration.
@@ -32,10 +33,7 @@ protected:
 
 private:
     friend class UITableView;
-    void fitToBounds();
-
-    std::shared_ptr<UIView> contentView_;
-    std::shared_ptr<UIView> backgroundView_;
+    CellContentViews views_;
     std::string reuseIdentifier_;
 };
 
