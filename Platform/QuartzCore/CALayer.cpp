@@ -144,25 +144,18 @@ void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) {
 }
 
 void CALayer::insertSublayerBelow(const std::shared_ptr<CALayer>& layer, const std::shared_ptr<CALayer>& sibling) {
-    if (!layer) return;
-    if (!sibling || sibling->superlayer_.lock().get() != this) {
-        UsageErrors::record("CALayer.insertSublayer(below:): the sibling is not a sublayer");
-        return;
-    }
-    if (layer == sibling) return;
-    auto keep = layer;
-    if (keep->superlayer_.lock().get() == this) {
-        sublayers_.erase(std::find(sublayers_.begin(), sublayers_.end(), keep));
-        keep->superlayer_.reset();
-    }
-    auto it = std::find(sublayers_.begin(), sublayers_.end(), sibling);
-    insertSublayerAt(keep, it - sublayers_.begin());
+    insertSublayerNextTo(layer, sibling, 0, "CALayer.insertSublayer(below:): the sibling is not a sublayer");
 }
 
 void CALayer::insertSublayerAbove(const std::shared_ptr<CALayer>& layer, const std::shared_ptr<CALayer>& sibling) {
+    insertSublayerNextTo(layer, sibling, 1, "CALayer.insertSublayer(above:): the sibling is not a sublayer");
+}
+
+void CALayer::insertSublayerNextTo(const std::shared_ptr<CALayer>& layer, const std::shared_ptr<CALayer>& sibling,
+                                   int64_t offset, const char* notSublayerError) {
     if (!layer) return;
     if (!sibling || sibling->superlayer_.lock().get() != this) {
-        UsageErrors::record("CALayer.insertSublayer(above:): the sibling is not a sublayer");
+        UsageErrors::record(notSublayerError);
         return;
     }
     if (layer == sibling) return;
@@ -172,7 +165,7 @@ void CALayer::insertSublayerAbove(const std::shared_ptr<CALayer>& layer, const s
         keep->superlayer_.reset();
     }
     auto it = std::find(sublayers_.begin(), sublayers_.end(), sibling);
-    insertSublayerAt(keep, (it - sublayers_.begin()) + 1);
+    insertSublayerAt(keep, (it - sublayers_.begin()) + offset);
 }
 
 void CALayer::removeFromSuperlayer() {

@@ -125,6 +125,9 @@ protected:
     virtual void drawOwnContent(cairo_t* cr) const { (void)cr; }
 
 private:
+    // Inserts `layer` at the sibling's place (offset 0) or just above it (offset 1).
+    void insertSublayerNextTo(const std::shared_ptr<CALayer>& layer, const std::shared_ptr<CALayer>& sibling,
+                              int64_t offset, const char* notSublayerError);
     bool isAncestorOrSelf(const CALayer* layer) const;
     void detachFromSuperlayer();
     void renderBody(cairo_t* cr) const;
