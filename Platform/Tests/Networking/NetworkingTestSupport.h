@@ -19,6 +19,7 @@
 #include "Platform/Networking/PrivateTemporaryFolder.h"
 #include "Platform/Testing/LoopbackHTTPServer.h"
 #include "Platform/Testing/PlatformTestFixture.h"
+#include "Platform/Testing/TestFiles.h"
 
 namespace platform::testing_support {
 
@@ -66,13 +67,6 @@ private:
     std::optional<DownloadResponse> response_;
 };
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 inline void writeFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
@@ -82,19 +76,6 @@ inline std::string patternBody(size_t size) {
     std::string body(size, '\0');
     for (size_t i = 0; i < size; ++i) body[i] = static_cast<char>((i * 131 + 7) % 251);
     return body;
-}
-
-// Every item left in the private temporary folder, at any depth.
-inline std::vector<std::string> leftoverTemporaryFiles() {
-    std::vector<std::string> files;
-    auto folder = PrivateTemporaryFolder::path();
-    if (!folder) return files;
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(*folder, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (!it->is_directory()) files.push_back(it->path().string());
-    }
-    return files;
 }
 
 class NetworkingFixture : public PlatformTestFixture {

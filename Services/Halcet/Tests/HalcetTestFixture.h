@@ -21,6 +21,7 @@
 #include "Platform/Networking/PrivateTemporaryFolder.h"
 #include "Platform/Testing/LoopbackHTTPServer.h"
 #include "Platform/Testing/PlatformTestFixture.h"
+#include "Platform/Testing/TestFiles.h"
 
 namespace halcet {
 
@@ -69,12 +70,7 @@ protected:
     }
 
 public:
-    static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::string readFile(const std::string& path) { return platform::testing_support::readFile(path); }
     static void writeFile(const std::string& path, const std::string& content) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -87,17 +83,7 @@ protected:
     }
 
     // Every file left in the private temporary folder, at any depth.
-    static std::vector<std::string> leftoverDownloads() {
-        std::vector<std::string> files;
-        auto folder = platform::PrivateTemporaryFolder::path();
-        if (!folder) return files;
-        std::error_code error;
-        for (auto it = std::filesystem::recursive_directory_iterator(*folder, error);
-             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-            if (!it->is_directory()) files.push_back(it->path().string());
-        }
-        return files;
-    }
+    static std::vector<std::string> leftoverDownloads() { return platform::testing_support::leftoverTemporaryFiles(); }
 
     // Runs one sync and waits (bounded) until its result has been handled.
     bool syncAndWait(const std::shared_ptr<RemoteConfigFetcher>& fetcher) {
