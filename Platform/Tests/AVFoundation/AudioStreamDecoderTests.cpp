@@ -12,35 +12,13 @@
 
 #include "Platform/AVFoundation/AVAssetReaderAudioDecoder.h"
 
+#include "AudioTestFiles.h"
+
 namespace platform::media {
 namespace {
 
-std::string clip(const std::string& name) {
-    return std::string(PROJECT_SOURCE_DIR) + "/Base/Vantrel/Tests/Media/" + name;
-}
-
-void put(std::ofstream& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
-}
-
-// A 44-byte header and the samples as given.
-void writeWav(const std::string& path, int channels, int rate, const std::vector<int16_t>& samples) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const auto data = static_cast<uint32_t>(samples.size() * 2);
-    out.write("RIFF", 4);
-    put(out, 36 + data, 4);
-    out.write("WAVEfmt ", 8);
-    put(out, 16, 4);
-    put(out, 1, 2);
-    put(out, static_cast<uint32_t>(channels), 2);
-    put(out, static_cast<uint32_t>(rate), 4);
-    put(out, static_cast<uint32_t>(rate * channels * 2), 4);
-    put(out, static_cast<uint32_t>(channels * 2), 2);
-    put(out, 16, 2);
-    out.write("data", 4);
-    put(out, data, 4);
-    for (int16_t s : samples) put(out, static_cast<uint16_t>(s), 2);
-}
+using testing_support::clip;
+using testing_support::writeWav;
 
 std::vector<int16_t> ramp(size_t count) {
     std::vector<int16_t> samples(count);
