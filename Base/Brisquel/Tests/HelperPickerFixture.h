@@ -12,10 +12,8 @@
 
 #include "Core/Cache/EffectMaterialCache.h"
 #include "Core/General/EffectMaterialPickerManager.h"
-#include "Platform/Foundation/Bundle.h"
+#include "PickerContentServer.h"
 #include "Platform/Foundation/StandardFolders.h"
-#include "Platform/Networking/HTTPClient.h"
-#include "Platform/Testing/LoopbackHTTPServer.h"
 #include "Platform/Testing/PlatformTestFixture.h"
 
 namespace brisquel {
@@ -24,26 +22,14 @@ class HelperPickerFixture : public platform::PlatformTestFixture {
 protected:
     void SetUp() override {
         PlatformTestFixture::SetUp();
-        server = std::make_unique<platform::LoopbackHTTPServer>();
-        ASSERT_TRUE(server->isRunning());
-        auto client = platform::HTTPClient::shared();
-        savedSettings = client->settings();
-        auto settings = savedSettings;
-        settings.connectTimeout = 5;
-        settings.idleTimeout = 5;
-        client->setSettings(settings);
-        manager()->globleConfig = *EffectMaterialPickerConfig::create(server->url("/olvex"), "EffectMaterial", true);
-        manager()->handleMemoryWarning();  // empty memory cache, bundle loaded afresh
+        content.start();
+        if (HasFatalFailure()) return;
+        server = content.server.get();
         clearCapturedLines();
     }
 
     void TearDown() override {
-        server->stop();
-        server.reset();
-        platform::HTTPClient::shared()->setSettings(savedSettings);
-        platform::Bundle::setLibraryBundlePath("Brisquel", std::nullopt);
-        manager()->globleConfig = EffectMaterialPickerConfig::createDefault();
-        manager()->handleMemoryWarning();
+        content.stop();
         PlatformTestFixture::TearDown();
     }
 
@@ -64,8 +50,8 @@ protected:
         return text.str();
     }
 
-    std::unique_ptr<platform::LoopbackHTTPServer> server;
-    platform::HTTPClient::Settings savedSettings;
+    PickerContentServer content;
+    platform::LoopbackHTTPServer* server = nullptr;
 };
 
 }  // namespace brisquel

@@ -15,9 +15,8 @@
 #include "Core/Picker/BackgroundPicker/Model/BackgroundMaterialModel.h"
 #include "Platform/CoreGraphics/CGImage.h"
 #include "Platform/Foundation/StandardFolders.h"
-#include "Platform/Networking/HTTPClient.h"
+#include "PickerContentServer.h"
 #include "Platform/Networking/ImageViewDownloader.h"
-#include "Platform/Testing/LoopbackHTTPServer.h"
 #include "Platform/Testing/UIFixture.h"
 
 namespace brisquel {
@@ -26,16 +25,9 @@ class ViewPickerFixture : public platform::UIFixture {
 protected:
     void SetUp() override {
         UIFixture::SetUp();
-        server = std::make_unique<platform::LoopbackHTTPServer>();
-        ASSERT_TRUE(server->isRunning());
-        auto client = platform::HTTPClient::shared();
-        savedSettings = client->settings();
-        auto settings = savedSettings;
-        settings.connectTimeout = 5;
-        settings.idleTimeout = 5;
-        client->setSettings(settings);
-        manager()->globleConfig = *EffectMaterialPickerConfig::create(server->url("/olvex"), "EffectMaterial", true);
-        manager()->handleMemoryWarning();
+        content.start();
+        if (HasFatalFailure()) return;
+        server = content.server.get();
         platform::ImageViewDownloader::shared()->removeAllCachedImages();
         clearCapturedLines();
     }
@@ -43,11 +35,7 @@ protected:
     void TearDown() override {
         // Requests still running end before the server and the folders go.
         runUntil([] { return platform::ImageViewDownloader::shared()->runningRequestCount() == 0; }, 2);
-        server->stop();
-        server.reset();
-        platform::HTTPClient::shared()->setSettings(savedSettings);
-        manager()->globleConfig = EffectMaterialPickerConfig::createDefault();
-        manager()->handleMemoryWarning();
+        content.stop();
         platform::ImageViewDownloader::shared()->removeAllCachedImages();
         UIFixture::TearDown();
     }
@@ -83,8 +71,8 @@ protected:
         return std::string(png->begin(), png->end());
     }
 
-    std::unique_ptr<platform::LoopbackHTTPServer> server;
-    platform::HTTPClient::Settings savedSettings;
+    PickerContentServer content;
+    platform::LoopbackHTTPServer* server = nullptr;
 };
 
 }  // namespace brisquel
