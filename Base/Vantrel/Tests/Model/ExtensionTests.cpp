@@ -9,6 +9,7 @@
 #include "Core/Model/EffectModel/VantrelPIPModel.h"
 #include "ModelTestSupport.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/UIKit/UIScreen.h"
 
 namespace vantrel::testing {
 namespace {
@@ -54,13 +55,43 @@ protected:
     }
 };
 
-TEST_F(ImageLookupTest, TheBuiltLibraryCarriesItsHandleImages) {
-    for (const char* name : {"icon_effect_left_handler", "icon_effect_right_handler", "icon_effect_left_handler36",
-                             "icon_effect_right_handler36"}) {
-        auto image = imageNamed(name);
-        ASSERT_TRUE(image) << name;
-        EXPECT_GT(image->size().width, 0) << name;
+// Every image the library asks for, with its size in points, from the bundle the build
+// copies beside the library, while the application's own bundle holds no images at all.
+TEST_F(ImageLookupTest, TheBuiltLibraryCarriesEveryImageItUses) {
+    const fs::path emptyApp = fs::path(rootFolder()) / "EmptyApp";
+    fs::create_directories(emptyApp);
+    platform::Bundle::setMainBundlePath(emptyApp.string());
+    struct Case {
+        const char* name;
+        platform::CGFloat width, height;
+    };
+    for (const Case& c : {Case{"icon_effect_left_handler", 12, 25}, Case{"icon_effect_right_handler", 12, 25},
+                          Case{"icon_effect_left_handler36", 12, 36}, Case{"icon_effect_right_handler36", 12, 36},
+                          Case{"icon_effect_loacked", 16, 16}, Case{"icon_effect_drag_effect", 8, 8},
+                          Case{"icon_effect_music_box_normal", 15, 15}, Case{"icon_effect_music_box_empty", 15, 15},
+                          Case{"icon_effect_music_small", 10, 10}, Case{"icon_effect_speed_small", 10, 10},
+                          Case{"icon_effect_media_mute", 10, 10}, Case{"icon_effect_music_fade_in", 24, 24},
+                          Case{"icon_effect_music_fade_out", 24, 24}, Case{"icon_warning_20_20", 20, 20}}) {
+        auto image = imageNamed(c.name);
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->size().width, c.width) << c.name;
+        EXPECT_EQ(image->size().height, c.height) << c.name;
+        EXPECT_FALSE(platform::UIImage::makeNamed(c.name, nullptr)) << c.name;
     }
+}
+
+// The named look-up of the resource bundle picks the variant of the screen's scale.
+TEST_F(ImageLookupTest, PicksTheScreenScaleVariant) {
+    auto root = libraryBundle(true, {});
+    const auto assets = root / "VantrelAssets.bundle";
+    fs::copy_file(kAssets / "icon_warning_20_20.png", assets / "icon_warning@2x.png");
+    fs::copy_file(kAssets / "icon_warning_20_20.png", assets / "icon_warning@3x.png");
+    platform::UIScreen::main()->setScale(2);
+    auto image = imageNamed("icon_warning");
+    platform::UIScreen::main()->resetToDefaults();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->scale(), 2);
+    EXPECT_EQ(image->size().width, 10);
 }
 
 TEST_F(ImageLookupTest, MissingBundleOrImageGivesNone) {
