@@ -1,12 +1,12 @@
 #include "Core/General/UIColorEMExtension.h"
 
 #include "Core/General/EffectMaterialPickerManager.h"
-#include "Core/General/HexColorText.h"
+#include "Platform/UIKit/HexColorText.h"
 
 namespace brisquel {
 
 std::shared_ptr<const platform::UIColor> colorWithHex(std::string_view text) {
-    const auto components = detail::hexColorComponents(text);
+    const auto components = platform::HexColorText::components(text);
     return platform::UIColor::make(components[0], components[1], components[2], components[3]);
 }
 

@@ -9,7 +9,7 @@
 
 namespace brisquel {
 
-// "#RRGGBBAA", "#RRGGBB" or "#RGB" (see HexColorText.h); always gives a colour.
+// "#RRGGBBAA", "#RRGGBB" or "#RGB" (see Platform/UIKit/HexColorText.h); always gives a colour.
 std::shared_ptr<const platform::UIColor> colorWithHex(std::string_view text);
 
 // The colour asset `name` of the resource bundle, or none.

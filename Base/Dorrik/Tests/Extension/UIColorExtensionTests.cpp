@@ -8,8 +8,6 @@
 #include <random>
 #include <string>
 
-#include "HexColorCases.h"
-
 namespace dorrik {
 namespace {
 
@@ -25,11 +23,13 @@ void expectComponents(const std::shared_ptr<const UIColor>& colour, double red, 
     EXPECT_NEAR(colour->alpha(), alpha, 1e-9) << what;
 }
 
-TEST(ColorWithHex, FollowsTheHexTable) {
-    for (const auto& item : hexcolorcases::hexColorCases()) {
-        expectComponents(colorWithHex(item.text), item.red / 255.0, item.green / 255.0, item.blue / 255.0,
-                         item.alpha / 255.0, item.name);
-    }
+// The reading itself is the platform's (its table is in Platform/Tests/UIKit); this is the
+// entry point: one case of each row and the fallback, as colours.
+TEST(ColorWithHex, GivesTheColourOfTheHexReading) {
+    expectComponents(colorWithHex("#FF000080"), 1, 0, 0, 128 / 255.0, "eight digits");
+    expectComponents(colorWithHex(" #F5F5F5\n"), 245 / 255.0, 245 / 255.0, 245 / 255.0, 1, "six digits, trimmed");
+    expectComponents(colorWithHex("#abc"), 170 / 255.0, 187 / 255.0, 204 / 255.0, 1, "three digits");
+    expectComponents(colorWithHex("#12345"), 1 / 255.0, 1 / 255.0, 0, 1 / 255.0, "the fallback");
 }
 
 TEST(ColorWithHex, RoundTripsThroughHexString) {

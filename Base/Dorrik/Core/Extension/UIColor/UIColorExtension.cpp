@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "Core/Extension/UIColor/ColorHSB.h"
-#include "Core/Extension/UIColor/HexColorText.h"
+#include "Platform/UIKit/HexColorText.h"
 
 namespace dorrik {
 namespace {
@@ -29,7 +29,7 @@ int64_t hexValue(double component) {
 }  // namespace
 
 std::shared_ptr<const UIColor> colorWithHex(std::string_view text) {
-    const auto components = detail::hexColorComponents(text);
+    const auto components = platform::HexColorText::components(text);
     return UIColor::make(components[0], components[1], components[2], components[3]);
 }
 

@@ -1,4 +1,4 @@
-#include "Core/Extension/UIColor/HexColorText.h"
+#include "Platform/UIKit/HexColorText.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace dorrik::detail {
+namespace platform {
 namespace {
 
 // UTF-8 to UTF-16, every invalid sequence read as U+FFFD.
@@ -85,7 +85,7 @@ int64_t characterCount(const icu::UnicodeString& text) {
 
 }  // namespace
 
-std::array<double, 4> hexColorComponents(std::string_view text) {
+std::array<double, 4> HexColorText::components(std::string_view text) {
     const icu::UnicodeString trimmed = trimmedToAlphanumerics(decodeUTF8(text));
     const uint64_t number = scanHex(trimmed);
     uint64_t red = 1, green = 1, blue = 0, alpha = 1;
@@ -115,4 +115,4 @@ std::array<double, 4> hexColorComponents(std::string_view text) {
             static_cast<double>(alpha) / 255.0};
 }
 
-}  // namespace dorrik::detail
+}  // namespace platform

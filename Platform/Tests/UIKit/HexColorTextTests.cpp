@@ -1,19 +1,22 @@
-#pragma once
-// The cases of the hexadecimal colour rules, as red, green, blue and alpha from 0 to 255.
-// Kept apart from the tests so that every copy of the rules is checked against one table.
-#include <string>
-#include <vector>
+// The hexadecimal colour reading behind both libraries' colour-from-hex helpers: the rows,
+// trimming, scanning, user-perceived character counts and invalid UTF-8.
+#include <gtest/gtest.h>
 
-namespace hexcolorcases {
+#include <string>
+
+#include "Platform/UIKit/HexColorText.h"
+
+namespace platform {
+namespace {
 
 struct HexColorCase {
     const char* name;
     std::string text;
-    int red, green, blue, alpha;
+    int red, green, blue, alpha;  // 0 to 255
 };
 
-inline const std::vector<HexColorCase>& hexColorCases() {
-    static const std::vector<HexColorCase> cases = {
+TEST(HexColorText, FollowsTheHexTable) {
+    const HexColorCase cases[] = {
         // The four rows.
         {"eight digits", "#FF000080", 255, 0, 0, 128},
         {"six digits", "#F5F5F5", 245, 245, 245, 255},
@@ -50,7 +53,14 @@ inline const std::vector<HexColorCase>& hexColorCases() {
         {"truncated sequence behind", "ABC\xC3", 170, 187, 204, 255},
         {"invalid byte inside", "AB\xFF" "C", 1, 1, 0, 1},
     };
-    return cases;
+    for (const auto& item : cases) {
+        const auto components = HexColorText::components(item.text);
+        EXPECT_DOUBLE_EQ(components[0], item.red / 255.0) << item.name;
+        EXPECT_DOUBLE_EQ(components[1], item.green / 255.0) << item.name;
+        EXPECT_DOUBLE_EQ(components[2], item.blue / 255.0) << item.name;
+        EXPECT_DOUBLE_EQ(components[3], item.alpha / 255.0) << item.name;
+    }
 }
 
-}  // namespace hexcolorcases
+}  // namespace
+}  // namespace platform
