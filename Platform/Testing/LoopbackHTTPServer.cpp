@@ -5,8 +5,11 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,6 +93,24 @@ const Certificate& certificate() {
         return value;
     }();
     return *made;
+}
+
+// The server's end of the connection `request` came in on, or -1. The handler runs on the
+// thread that serves the connection, so the descriptor stays open while it looks.
+int connectionOf(const httplib::Request& request) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const int fd = std::stoi(name);
+        sockaddr_in local{}, peer{};
+        socklen_t length = sizeof local;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_family != AF_INET) continue;
+        length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+        if (ntohs(local.sin_port) == request.local_port && ntohs(peer.sin_port) == request.remote_port) return fd;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -322,6 +343,25 @@ void LoopbackHTTPServer::addRedirect(const std::string& path, std::string locati
                                                                    httplib::Response& response) {
         response.status = status;
         response.set_header("Location", location);
+    };
+}
+
+void LoopbackHTTPServer::addReset(const std::string& path) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->routes[path] = [](const httplib::Request& request, httplib::Response&) {
+        const int fd = connectionOf(request);
+        const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (fd < 0 || null < 0) {
+            if (null >= 0) ::close(null);
+            return;
+        }
+        // With a zero linger time, dropping the socket's last reference sends a reset. The
+        // socket is swapped for /dev/null under the same number, so the server library's
+        // response and its close later go there and never touch another descriptor.
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::dup2(null, fd);
+        ::close(null);
     };
 }
 

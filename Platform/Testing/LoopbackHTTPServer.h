@@ -4,7 +4,7 @@
 // IP 127.0.0.1 and "localhost"; clients trust it through certificateFile().
 //
 // Each server has its own route table (exact raw path, query ignored) and request log.
-// Misbehaving routes (truncated, cut-off chunked, drip, stall, gate) exist to exercise
+// Misbehaving routes (truncated, cut-off chunked, drip, stall, gate, reset) exist to exercise
 // clients; every wait inside them is bounded, and stop() releases them all.
 #include <chrono>
 #include <condition_variable>
@@ -74,6 +74,8 @@ public:
     // Sends the first `bytesBeforeGate` bytes of `body`, then waits for the gate.
     std::shared_ptr<Gate> addGated(const std::string& path, std::string body, size_t bytesBeforeGate);
     void addRedirect(const std::string& path, std::string location, int status = 302);
+    // Reads the request, then resets the connection: no byte of a response is sent.
+    void addReset(const std::string& path);
 
     std::vector<LoggedRequest> requests() const;
     size_t requestCount(const std::string& path) const;
