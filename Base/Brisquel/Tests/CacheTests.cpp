@@ -20,15 +20,15 @@ protected:
 };
 
 TEST_F(CacheQuery, FindsOnDiskRemembersInMemoryAndDropsStaleEntries) {
-    EXPECT_EQ(cache()->query("a/b.png"), std::nullopt);
+    EXPECT_EQ(cache()->queryKey("a/b.png"), std::nullopt);
     writeFile(materialFile("a/b.png"), "x");
-    auto found = cache()->query("a/b.png");
+    auto found = cache()->queryKey("a/b.png");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->path(), materialFile("a/b.png"));
     ASSERT_TRUE(cache()->memoryCache->objectForKey("a/b.png"));
 
     fs::remove(materialFile("a/b.png"));
-    EXPECT_EQ(cache()->query("a/b.png"), std::nullopt);
+    EXPECT_EQ(cache()->queryKey("a/b.png"), std::nullopt);
     EXPECT_FALSE(cache()->memoryCache->objectForKey("a/b.png"));  // the stale entry went
 }
 
@@ -37,28 +37,28 @@ TEST_F(CacheQuery, WithoutMemoryCacheNeitherReadsNorWritesIt) {
     const auto elsewhere = platform::URL::fileURLWithPath(documents() + "/elsewhere.png");
     writeFile(elsewhere.path(), "x");
     cache()->memoryCache->setObjectForKey(elsewhere, "m.png");
-    EXPECT_EQ(cache()->query("m.png"), std::nullopt);  // the memory entry is not read
+    EXPECT_EQ(cache()->queryKey("m.png"), std::nullopt);  // the memory entry is not read
     writeFile(materialFile("n.png"), "x");
-    EXPECT_TRUE(cache()->query("n.png"));
+    EXPECT_TRUE(cache()->queryKey("n.png"));
     EXPECT_FALSE(cache()->memoryCache->objectForKey("n.png"));
 }
 
 TEST_F(CacheQuery, MemoryEntriesOutliveARootChangeWhileTheirFileExists) {
     writeFile(materialFile("k.png"), "old root");
-    ASSERT_TRUE(cache()->query("k.png"));
+    ASSERT_TRUE(cache()->queryKey("k.png"));
     writeFile(materialFile("j.png", "Other"), "new root");
     manager()->globleConfig.rootPath = "Other";
-    EXPECT_EQ(cache()->query("k.png")->path(), materialFile("k.png"));  // from memory
-    EXPECT_EQ(cache()->query("j.png")->path(), materialFile("j.png", "Other"));
+    EXPECT_EQ(cache()->queryKey("k.png")->path(), materialFile("k.png"));  // from memory
+    EXPECT_EQ(cache()->queryKey("j.png")->path(), materialFile("j.png", "Other"));
     manager()->globleConfig.rootPath = "";
     writeFile(materialFile("top.png", ""), "x");
-    EXPECT_EQ(cache()->query("top.png")->path(), materialFile("top.png", ""));
+    EXPECT_EQ(cache()->queryKey("top.png")->path(), materialFile("top.png", ""));
 }
 
 TEST_F(CacheQuery, AbsoluteURLKeysAreSubFoldersOfTheRoot) {
     const std::string key = "https://cdn.example/bg/sea.jpg";
     writeFile(documents() + "/EffectMaterial/https:/cdn.example/bg/sea.jpg", "x");
-    auto found = cache()->query(key);
+    auto found = cache()->queryKey(key);
     ASSERT_TRUE(found);
     EXPECT_TRUE(fs::equivalent(found->path(), documents() + "/EffectMaterial/https:/cdn.example/bg/sea.jpg"));
 }
@@ -68,18 +68,18 @@ TEST_F(CacheQuery, KeysThatLeaveTheRootOrNameNoFileAreNeverFound) {
     writeFile(fs::path(documents()).parent_path().string() + "/outside.txt", "x");
     fs::create_directories(documents() + "/EffectMaterial/sub");
     for (const std::string key : {"../secret.txt", "sub/../../secret.txt", "../../outside.txt", "", "/", ".", "./"}) {
-        EXPECT_EQ(cache()->query(key), std::nullopt) << key;
+        EXPECT_EQ(cache()->queryKey(key), std::nullopt) << key;
     }
     manager()->globleConfig.rootPath = "../..";
-    EXPECT_EQ(cache()->query("outside.txt"), std::nullopt);
+    EXPECT_EQ(cache()->queryKey("outside.txt"), std::nullopt);
 }
 
 TEST_F(CacheQuery, AMemoryWarningEmptiesTheMemoryCache) {
     writeFile(materialFile("w.png"), "x");
-    ASSERT_TRUE(cache()->query("w.png"));
+    ASSERT_TRUE(cache()->queryKey("w.png"));
     platform::NotificationCenter::defaultCenter()->post(platform::UIApplicationDidReceiveMemoryWarningNotification);
     EXPECT_FALSE(cache()->memoryCache->objectForKey("w.png"));
-    EXPECT_TRUE(cache()->query("w.png"));  // from disk again
+    EXPECT_TRUE(cache()->queryKey("w.png"));  // from disk again
 }
 
 TEST_F(CacheQuery, KeepsAtMostOneHundredURLs) {

@@ -26,7 +26,7 @@ class DownloadMaterial : public HelperPickerFixture {
 protected:
     void start(const std::string& path, Outcome& outcome) {
         const auto mainThread = std::this_thread::get_id();
-        manager()->downloadMaterial(
+        manager()->downloadMaterialPath(
             path,
             [&outcome, mainThread](float value) {
                 outcome.progress.push_back(value);
@@ -118,7 +118,7 @@ TEST_F(DownloadMaterial, RefusedStatusReachesEveryCallerAndLeavesTheCacheAlone) 
         EXPECT_TRUE(platform::isHTTPClientError(outcome->result->error(), platform::HTTPClientErrorCode::statusRefused));
     }
     EXPECT_FALSE(cache()->memoryCache->objectForKey("missing.png"));
-    EXPECT_EQ(cache()->query("missing.png"), std::nullopt);
+    EXPECT_EQ(cache()->queryKey("missing.png"), std::nullopt);
     EXPECT_EQ(server->requestCount("/olvex/missing.png"), 1u);
 }
 
@@ -142,11 +142,11 @@ TEST_F(DownloadMaterial, AbsoluteURLsGoUnderTheRootBySchemeServerAndPath) {
     finish(outcome);
     ASSERT_TRUE(outcome.result->ok());
     EXPECT_EQ(readFile(outcome.result->value().path()), "abs");
-    auto found = cache()->query(url);
+    auto found = cache()->queryKey(url);
     ASSERT_TRUE(found);
     EXPECT_TRUE(fs::equivalent(found->path(), outcome.result->value().path()));
     manager()->handleMemoryWarning();
-    found = cache()->query(url);  // from disk: the same file
+    found = cache()->queryKey(url);  // from disk: the same file
     ASSERT_TRUE(found);
     EXPECT_TRUE(fs::equivalent(found->path(), outcome.result->value().path()));
 }
@@ -182,7 +182,7 @@ TEST_F(DownloadMaterial, ACallerJoiningFromInsideTheFinalFanOutStillGetsItsCompl
     server->addBody("/olvex/again.png", "again");
     Outcome inner;
     int outerCalls = 0;
-    manager()->downloadMaterial("again.png", nullptr, [&](const platform::Result<platform::URL>&) {
+    manager()->downloadMaterialPath("again.png", nullptr, [&](const platform::Result<platform::URL>&) {
         ++outerCalls;
         start("again.png", inner);
     });

@@ -16,7 +16,7 @@ TEST(EntryConfig, DefaultsAndFactories) {
     EXPECT_EQ(EffectMaterialPickerConfig::defalutDocumentRootPath, "EffectMaterial");
     EXPECT_TRUE(defaults.enableMemoryCache);
 
-    auto made = EffectMaterialPickerConfig::create("http://127.0.0.1:8080/base", "", false);
+    auto made = EffectMaterialPickerConfig::createBaseUrl("http://127.0.0.1:8080/base", "", false);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->baseURL.absoluteString(), "http://127.0.0.1:8080/base");
     EXPECT_EQ(made->rootPath, "");
@@ -24,7 +24,7 @@ TEST(EntryConfig, DefaultsAndFactories) {
 
     // Only web servers: anything else makes no configuration.
     for (const char* text : {"", "not a url", "file:///etc", "relative/path", "ftp://host/x", "https://"})
-        EXPECT_FALSE(EffectMaterialPickerConfig::create(text, "EffectMaterial", true)) << text;
+        EXPECT_FALSE(EffectMaterialPickerConfig::createBaseUrl(text, "EffectMaterial", true)) << text;
 }
 
 using EntryGlobal = HelperPickerFixture;
@@ -33,7 +33,7 @@ TEST_F(EntryGlobal, AppliedConfigurationIsACopyInAndOut) {
     EffectMaterialPicker::applyGlobleConfig(EffectMaterialPickerConfig::createDefault());
     EXPECT_EQ(EffectMaterialPicker::currentConfig(), EffectMaterialPickerConfig::createDefault());
 
-    auto config = *EffectMaterialPickerConfig::create("https://cdn.example/m", "Materials", false);
+    auto config = *EffectMaterialPickerConfig::createBaseUrl("https://cdn.example/m", "Materials", false);
     EffectMaterialPicker::applyGlobleConfig(config);
     config.rootPath = "Changed";  // the applied value is a copy
     auto current = EffectMaterialPicker::currentConfig();

@@ -27,7 +27,7 @@ public:
         settings.idleTimeout = 5;
         client->setSettings(settings);
         auto manager = EffectMaterialPickerManager::shared();
-        manager->globleConfig = *EffectMaterialPickerConfig::create(server->url("/olvex"), "EffectMaterial", true);
+        manager->globleConfig = *EffectMaterialPickerConfig::createBaseUrl(server->url("/olvex"), "EffectMaterial", true);
         manager->handleMemoryWarning();
     }
 

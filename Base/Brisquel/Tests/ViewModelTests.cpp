@@ -190,7 +190,7 @@ TEST_F(ViewModelPicker, AViewModelGoneBeforeTheEndDoesNothingButTheFileLands) {
     ASSERT_TRUE(gate->waitUntilReached(kDefaultTimeout));
     viewModel.reset();
     gate->release();
-    ASSERT_TRUE(runUntil([&] { return cache()->query("a.png").has_value(); }));
+    ASSERT_TRUE(runUntil([&] { return cache()->queryKey("a.png").has_value(); }));
     runUntilIdle();
     EXPECT_EQ(events, (std::vector<std::string>{"will A"}));
     EXPECT_NE(cellViewModel->downloadState().kind(), Kind::downloaded);

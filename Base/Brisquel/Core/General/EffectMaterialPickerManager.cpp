@@ -1,9 +1,11 @@
 #include "Core/General/EffectMaterialPickerManager.h"
 
+#include <cassert>
 #include <utility>
 
 #include "Core/Cache/EffectMaterialCache.h"
 #include "Core/General/EMPrint.h"
+#include "Core/General/MaterialDescription.h"
 #include "Core/General/MaterialFileLocation.h"
 #include "Core/Networking/EffectMaterialDownloader.h"
 #include "Platform/Dispatch/DispatchQueue.h"
@@ -48,8 +50,9 @@ std::shared_ptr<platform::Bundle> EffectMaterialPickerManager::bundle() {
     return _bundle;
 }
 
-void EffectMaterialPickerManager::downloadMaterial(const std::string& path, DownloadProgress progress,
-                                                   DownloadCompletion completion) {
+void EffectMaterialPickerManager::downloadMaterialPath(const std::string& path, DownloadProgress progress,
+                                                       DownloadCompletion completion) {
+    assert(platform::isMainThread());
     const auto& config = globleConfig;
     const bool absolute = path.rfind("http://", 0) == 0 || path.rfind("https://", 0) == 0;
     std::optional<platform::URL> url;
@@ -60,16 +63,19 @@ void EffectMaterialPickerManager::downloadMaterial(const std::string& path, Down
         url = config.baseURL.appendingPathComponent(path);
     }
     const std::string destinationPath = config.rootPath.empty() ? path : config.rootPath + "/" + path;
+    // The destination is fixed now, on the main thread: settings changed while the body is
+    // in flight do not move the file.
+    const auto documents = documentsFolderURL();
     std::string refusal;
     if (!url)
-        refusal = "The material URL is not valid: " + path;
+        refusal = "The material URL is not valid: ";
     else if (!isContainedMaterialPath(path) || hasParentComponent(config.rootPath))
-        refusal = "The material path leaves the material folder: " + path;
-    else if (!documentsFolderURL())
-        refusal = "The documents folder is not known";
+        refusal = "The material path leaves the material folder: ";
+    else if (!documents)
+        refusal = "The documents folder is not known: ";
     if (!refusal.empty()) {
         // Refused before any request; the caller still hears once, on the main queue.
-        platform::NSError error(EffectMaterialDownloader::kErrorDomain, -1, refusal);
+        platform::NSError error(EffectMaterialDownloader::kErrorDomain, -1, refusal + describeMaterialText(path));
         platform::DispatchQueue::main().async([completion = std::move(completion), error] {
             if (completion) completion(platform::Result<platform::URL>(error));
         });
@@ -84,7 +90,8 @@ void EffectMaterialPickerManager::downloadMaterial(const std::string& path, Down
         }
         if (completion) completion(result);
     };
-    EffectMaterialDownloader::shared()->download(*url, destinationPath, std::move(progress), std::move(wrapped));
+    EffectMaterialDownloader::shared()->downloadUrl(*url, documents->appendingPathComponent(destinationPath),
+                                                    std::move(progress), std::move(wrapped));
 }
 
 void EffectMaterialPickerManager::handleMemoryWarning() {

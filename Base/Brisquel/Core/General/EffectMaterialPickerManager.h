@@ -39,9 +39,12 @@ public:
     std::shared_ptr<platform::Bundle> bundle();
 
     // Fetches the material `path` (relative to the base URL, or an absolute http or https
-    // URL) into the root folder. Progress and the completion (once) arrive on the main queue;
-    // a successful file is remembered in the memory cache under `path` when enabled then.
-    void downloadMaterial(const std::string& path, DownloadProgress progress, DownloadCompletion completion);
+    // URL) into the root folder under the documents folder, both as they are at this call.
+    // Progress and the completion (once) arrive on the main queue; a successful file is
+    // remembered in the memory cache under `path` when enabled then. A text that does not
+    // parse, a path that leaves the root folder and an unknown documents folder fail with
+    // "DownloadError" -1 and make no request.
+    void downloadMaterialPath(const std::string& path, DownloadProgress progress, DownloadCompletion completion);
 
     void handleMemoryWarning();
 

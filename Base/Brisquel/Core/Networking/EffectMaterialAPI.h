@@ -1,7 +1,8 @@
 #pragma once
 // The request target of a material download: GET of the whole material URL, no headers,
-// success codes only, the body placed at a path under the documents folder (replacing a
-// previous file, creating missing folders).
+// success codes only, a body of at most kMaximumMaterialBytes, placed at a destination file
+// chosen when the download starts (replacing a previous file, creating missing folders).
+#include <cstdint>
 #include <string>
 
 #include "Platform/Networking/DownloadDestination.h"
@@ -11,13 +12,16 @@ namespace brisquel {
 
 class EffectMaterialAPI : public platform::RequestTarget {
 public:
-    static EffectMaterialAPI download(platform::URL url, std::string destinationPath) {
-        return EffectMaterialAPI(std::move(url), std::move(destinationPath));
+    // Larger bodies fail as too large and place nothing.
+    static constexpr int64_t kMaximumMaterialBytes = int64_t{64} * 1024 * 1024;
+
+    static EffectMaterialAPI download(platform::URL url, platform::URL destinationURL) {
+        return EffectMaterialAPI(std::move(url), std::move(destinationURL));
     }
 
     const platform::URL url;
-    // Relative to the documents folder.
-    const std::string destinationPath;
+    // The file under the documents folder, fixed on the main thread when the download starts.
+    const platform::URL destinationURL;
 
     platform::URL baseURL() const override { return url; }
     std::string path() const override { return ""; }
@@ -29,16 +33,14 @@ public:
     }
     platform::ValidationType validation() const override { return platform::ValidationType::successCodes; }
 
-    // The documents-folder URL with `path` appended, and the two placement options, whatever
-    // temporary file and response it is given.
-    static platform::DownloadDestinationFunction makeDestination(const std::string& path);
-
-    // The file a destination path names: the documents-folder URL with it appended.
-    static platform::URL destinationURL(const std::string& path);
+    // Answers `destinationURL` itself and the two placement options, whatever temporary file
+    // and response it is given. It reads no global state: it runs on the HTTP client's worker,
+    // after the settings it was made from may have changed.
+    static platform::DownloadDestinationFunction makeDestinationPath(const platform::URL& destinationURL);
 
 private:
-    EffectMaterialAPI(platform::URL url, std::string destinationPath)
-        : url(std::move(url)), destinationPath(std::move(destinationPath)) {}
+    EffectMaterialAPI(platform::URL url, platform::URL destinationURL)
+        : url(std::move(url)), destinationURL(std::move(destinationURL)) {}
 };
 
 }  // namespace brisquel

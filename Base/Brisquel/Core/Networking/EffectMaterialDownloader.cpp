@@ -1,11 +1,23 @@
 #include "Core/Networking/EffectMaterialDownloader.h"
 
+#include <cassert>
+#include <filesystem>
 #include <utility>
 
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Networking/HTTPClient.h"
 
 namespace brisquel {
+
+size_t EffectMaterialDownloader::KeyHash::operator()(const Key& key) const {
+    // Neither part holds a NUL byte.
+    return std::hash<std::string>()(key.url + '\0' + key.destination);
+}
+
+EffectMaterialDownloader::Key EffectMaterialDownloader::keyFor(const platform::URL& url,
+                                                               const platform::URL& destinationURL) {
+    return Key{url.absoluteString(), std::filesystem::path(destinationURL.path()).lexically_normal().string()};
+}
 
 std::shared_ptr<EffectMaterialDownloader> EffectMaterialDownloader::shared() {
     // Never destroyed: callbacks may still reach it while the process ends.
@@ -15,34 +27,34 @@ std::shared_ptr<EffectMaterialDownloader> EffectMaterialDownloader::shared() {
 
 EffectMaterialDownloader::EffectMaterialDownloader() : provider(platform::RequestProvider<EffectMaterialAPI>::make()) {}
 
-void EffectMaterialDownloader::download(const platform::URL& url, const std::string& destinationPath,
-                                        Progress progress, Completion completion) {
-    if (tasks.count(url) > 0) {
-        addCallback(url, std::move(progress), std::move(completion));
-        return;
-    }
-    addCallback(url, std::move(progress), std::move(completion));
+void EffectMaterialDownloader::downloadUrl(const platform::URL& url, const platform::URL& destinationURL,
+                                           Progress progress, Completion completion) {
+    assert(platform::isMainThread());
+    const Key key = keyFor(url, destinationURL);
+    const bool running = tasks.count(key) > 0;
+    addCallbackFor(key, std::move(progress), std::move(completion));
+    if (running) return;
     auto weakSelf = this->weakSelf<EffectMaterialDownloader>();
     auto handle = provider->request(
-        EffectMaterialAPI::download(url, destinationPath), platform::sharedQueue(platform::DispatchQueue::main()),
-        [weakSelf, url](double fraction) {
+        EffectMaterialAPI::download(url, destinationURL), platform::sharedQueue(platform::DispatchQueue::main()),
+        [weakSelf, key](double fraction) {
             if (auto self = weakSelf.lock())
-                self->notify(url, EffectMaterialDownloadStatus::progress(static_cast<float>(fraction)));
+                self->notifyUrl(key, EffectMaterialDownloadStatus::progress(static_cast<float>(fraction)));
         },
-        [weakSelf, url, destinationPath](const platform::Result<platform::TargetResponse>& result) {
+        [weakSelf, key, destinationURL](const platform::Result<platform::TargetResponse>& result) {
             auto self = weakSelf.lock();
             if (!self) return;
             if (!result.ok()) {
-                self->notify(url, EffectMaterialDownloadStatus::failed(result.error()));
+                self->notifyUrl(key, EffectMaterialDownloadStatus::failed(result.error()));
                 return;
             }
-            self->notify(url, EffectMaterialDownloadStatus::successed(EffectMaterialAPI::destinationURL(destinationPath)));
+            self->notifyUrl(key, EffectMaterialDownloadStatus::successed(destinationURL));
         });
-    tasks[url] = std::move(handle);
+    tasks[key] = std::move(handle);
 }
 
-void EffectMaterialDownloader::addCallback(const platform::URL& url, Progress progress, Completion completion) {
-    callbacks[url].push_back([progress = std::move(progress),
+void EffectMaterialDownloader::addCallbackFor(const Key& key, Progress progress, Completion completion) {
+    callbacks[key].push_back([progress = std::move(progress),
                               completion = std::move(completion)](const EffectMaterialDownloadStatus& status) {
         switch (status.kind()) {
             case EffectMaterialDownloadStatus::Kind::progress:
@@ -64,16 +76,16 @@ void EffectMaterialDownloader::addCallback(const platform::URL& url, Progress pr
     });
 }
 
-void EffectMaterialDownloader::notify(const platform::URL& url, const EffectMaterialDownloadStatus& status) {
-    auto found = callbacks.find(url);
+void EffectMaterialDownloader::notifyUrl(const Key& key, const EffectMaterialDownloadStatus& status) {
+    auto found = callbacks.find(key);
     if (found == callbacks.end()) return;
-    // The handlers as they are now. A final status forgets the URL before the fan-out, so a
-    // caller that asks for the same URL from inside a handler starts a new request and still
-    // gets its own completion.
+    // The handlers as they are now. A final status forgets the download before the fan-out,
+    // so a caller that asks for the same download from inside a handler starts a new
+    // request and still gets its own completion.
     std::vector<StatusHandler> handlers = found->second;
     if (status.isFinal()) {
         callbacks.erase(found);
-        tasks.erase(url);
+        tasks.erase(key);
     }
     for (const auto& handler : handlers) handler(status);
 }

@@ -1,7 +1,10 @@
 #pragma once
-// Runs at most one request per material URL and fans every event of it out to all callers
-// waiting for that URL, in the order they joined. Main thread only: the requests call back
-// on the main queue.
+// Runs at most one request per material download, a download being one URL placed at one
+// destination file, and fans every event of it out to all callers waiting for it, in the
+// order they joined. A caller whose destination differs (the root folder or the documents
+// folder changed meanwhile) gets a request and a file of its own. Main thread only: the
+// requests call back on the main queue.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,26 +28,41 @@ public:
 
     static constexpr const char* kErrorDomain = "DownloadError";
 
+    // What identifies a download: the material URL's full text and the destination file's
+    // path with repeated "/" and "." components folded (they name the same file).
+    struct Key {
+        std::string url;
+        std::string destination;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const;
+    };
+    static Key keyFor(const platform::URL& url, const platform::URL& destinationURL);
+
     // Created on first use, never destroyed.
     static std::shared_ptr<EffectMaterialDownloader> shared();
     EffectMaterialDownloader();
 
     std::string className() const override { return "EffectMaterialDownloader"; }
 
-    // Joins the running request of `url`, or starts one that stores the file at
-    // `destinationPath` under the documents folder. A joining caller's destination is ignored.
-    void download(const platform::URL& url, const std::string& destinationPath, Progress progress,
-                  Completion completion);
+    // Joins the running download of `url` to `destinationURL`, or starts one. The success
+    // carries `destinationURL`.
+    void downloadUrl(const platform::URL& url, const platform::URL& destinationURL, Progress progress,
+                     Completion completion);
 
-    // Whether a request for `url` is running.
-    bool isDownloading(const platform::URL& url) const { return tasks.count(url) > 0; }
+    // Test seams: the keys in each map, and a status fanned out to the handlers of `key` as
+    // its request would.
+    size_t taskKeyCount() const { return tasks.size(); }
+    size_t callbackKeyCount() const { return callbacks.size(); }
+    void deliverStatusForKey(const Key& key, const EffectMaterialDownloadStatus& status) { notifyUrl(key, status); }
 
 private:
-    void addCallback(const platform::URL& url, Progress progress, Completion completion);
-    void notify(const platform::URL& url, const EffectMaterialDownloadStatus& status);
+    void addCallbackFor(const Key& key, Progress progress, Completion completion);
+    void notifyUrl(const Key& key, const EffectMaterialDownloadStatus& status);
 
-    std::unordered_map<platform::URL, std::shared_ptr<platform::Cancellable>> tasks;
-    std::unordered_map<platform::URL, std::vector<StatusHandler>> callbacks;
+    std::unordered_map<Key, std::shared_ptr<platform::Cancellable>, KeyHash> tasks;
+    std::unordered_map<Key, std::vector<StatusHandler>, KeyHash> callbacks;
     std::shared_ptr<platform::RequestProvider<EffectMaterialAPI>> provider;
 };
 

@@ -4,9 +4,13 @@
 #include <cctype>
 #include <utility>
 
+#ifndef BRISQUEL_CONTENT_SERVER_ORIGIN
+#error "BRISQUEL_CONTENT_SERVER_ORIGIN is set by the build from CONTENT_SERVER_ORIGIN"
+#endif
+
 namespace brisquel {
 
-const std::string EffectMaterialPickerConfig::defalutBaseUrl = "https://content.invalid/olvex";
+const std::string EffectMaterialPickerConfig::defalutBaseUrl = BRISQUEL_CONTENT_SERVER_ORIGIN "/olvex";
 const std::string EffectMaterialPickerConfig::defalutDocumentRootPath = "EffectMaterial";
 
 bool isWebURL(const platform::URL& url) {
@@ -24,9 +28,9 @@ EffectMaterialPickerConfig EffectMaterialPickerConfig::createDefault() {
     return config;
 }
 
-std::optional<EffectMaterialPickerConfig> EffectMaterialPickerConfig::create(std::string_view baseUrl,
-                                                                             std::string rootPath,
-                                                                             bool enableMemoryCache) {
+std::optional<EffectMaterialPickerConfig> EffectMaterialPickerConfig::createBaseUrl(std::string_view baseUrl,
+                                                                                    std::string rootPath,
+                                                                                    bool enableMemoryCache) {
     auto url = platform::URL::make(baseUrl);
     if (!url || !isWebURL(*url)) return std::nullopt;
     EffectMaterialPickerConfig config;

@@ -11,15 +11,16 @@
 namespace brisquel {
 
 struct EffectMaterialPickerConfig {
-    // The content server's base URL (https, path "/olvex").
+    // The content server's base URL: the build's content server origin (the CMake setting
+    // CONTENT_SERVER_ORIGIN, an https origin) followed by "/olvex".
     static const std::string defalutBaseUrl;
     static const std::string defalutDocumentRootPath;  // "EffectMaterial"
 
     static EffectMaterialPickerConfig createDefault();
     // None (nothing made) when `baseUrl` is not an absolute http or https URL with a host:
     // materials are only ever fetched from a web server.
-    static std::optional<EffectMaterialPickerConfig> create(std::string_view baseUrl, std::string rootPath,
-                                                            bool enableMemoryCache);
+    static std::optional<EffectMaterialPickerConfig> createBaseUrl(std::string_view baseUrl, std::string rootPath,
+                                                                   bool enableMemoryCache);
 
     // Base of every material path that is not itself an absolute http or https URL.
     platform::URL baseURL;

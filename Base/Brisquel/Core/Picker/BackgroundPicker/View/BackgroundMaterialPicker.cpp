@@ -1,10 +1,12 @@
 #include "Core/Picker/BackgroundPicker/View/BackgroundMaterialPicker.h"
 
+#include <cassert>
 #include <utility>
 
 #include "Core/Picker/BackgroundPicker/View/BackgroundMaterialPickerCell.h"
 #include "Core/Picker/BackgroundPicker/View/EffectMaterialPickerLayout.h"
 #include "Core/Picker/BackgroundPicker/ViewModel/BackgroundMaterialPickerViewModel.h"
+#include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/UIKit/ConstraintMaker.h"
 
 namespace brisquel {
@@ -31,6 +33,7 @@ BackgroundMaterialPicker::BackgroundMaterialPicker(std::shared_ptr<BackgroundMat
       viewModel_(BackgroundMaterialPickerViewModel::make(config_)) {}
 
 void BackgroundMaterialPicker::didCreate() {
+    assert(platform::isMainThread());
     UIView::didCreate();
     setupBindings();
     addSubview(collectionView());
@@ -39,23 +42,30 @@ void BackgroundMaterialPicker::didCreate() {
 }
 
 void BackgroundMaterialPicker::setConfig(std::shared_ptr<BackgroundMaterialPickerConfig> config) {
+    assert(platform::isMainThread());
     config_ = orEmpty(std::move(config));
     viewModel_->config = config_;
     viewModel_->loadData();
 }
 
 std::shared_ptr<BackgroundMaterialModel> BackgroundMaterialPicker::selectedModel() const {
+    assert(platform::isMainThread());
     return viewModel_->selectedModel;
 }
 
 void BackgroundMaterialPicker::updateDataSource(std::vector<std::shared_ptr<BackgroundMaterialGroupModel>> dataSource) {
+    assert(platform::isMainThread());
     viewModel_->config->groups = std::move(dataSource);
     viewModel_->loadData();
 }
 
-void BackgroundMaterialPicker::reloadData() { viewModel_->loadData(); }
+void BackgroundMaterialPicker::reloadData() {
+    assert(platform::isMainThread());
+    viewModel_->loadData();
+}
 
 void BackgroundMaterialPicker::selectModel(const std::shared_ptr<BackgroundMaterialModel>& model) {
+    assert(platform::isMainThread());
     std::vector<IndexPath> redraw;
     if (auto indexPath = viewModel_->findIndexPathFor(model)) redraw.push_back(*indexPath);
     if (auto indexPath = viewModel_->findIndexPathFor(viewModel_->selectedModel)) redraw.push_back(*indexPath);
@@ -64,16 +74,19 @@ void BackgroundMaterialPicker::selectModel(const std::shared_ptr<BackgroundMater
 }
 
 void BackgroundMaterialPicker::scrollToModel(const std::shared_ptr<BackgroundMaterialModel>& model, bool animated) {
+    assert(platform::isMainThread());
     if (auto indexPath = viewModel_->findIndexPathFor(model)) scrollToIndexPath(*indexPath, animated);
 }
 
 void BackgroundMaterialPicker::scrollToDefaultAnimated(bool animated) {
+    assert(platform::isMainThread());
     const auto& sections = viewModel_->cellViewModels;
     if (sections.empty() || sections.front().empty()) return;
     scrollToIndexPath(IndexPath{0, 0}, animated);
 }
 
 void BackgroundMaterialPicker::autoLocationToSelectedItem(bool animated) {
+    assert(platform::isMainThread());
     if (auto selected = viewModel_->selectedModel) {
         scrollToModel(selected, animated);
     } else {

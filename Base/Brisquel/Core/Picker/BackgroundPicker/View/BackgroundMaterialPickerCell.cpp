@@ -1,5 +1,6 @@
 #include "Core/Picker/BackgroundPicker/View/BackgroundMaterialPickerCell.h"
 
+#include <cassert>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "Core/General/EffectMaterialPickerManager.h"
 #include "Core/General/UIColorEMExtension.h"
 #include "Core/General/UIImageEMExtension.h"
+#include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Networking/ImageViewDownloader.h"
 #include "Platform/UIKit/ConstraintMaker.h"
 
@@ -35,7 +37,7 @@ std::optional<platform::URL> previewURL(const std::string& text) {
 
 bool isMissingURLMaterial(const BackgroundMaterialModel& material) {
     auto path = material.materialSrc.urlPath();
-    return path && !EffectMaterialPickerManager::shared()->cache()->query(*path);
+    return path && !EffectMaterialPickerManager::shared()->cache()->queryKey(*path);
 }
 
 }  // namespace
@@ -117,6 +119,7 @@ void BackgroundMaterialPickerCell::setupUI() {
 }
 
 void BackgroundMaterialPickerCell::updateWith(const std::shared_ptr<BackgroundMaterialCellViewModel>& cellViewModel) {
+    assert(platform::isMainThread());
     if (!cellViewModel) return;
     // A tile observes only the cell view model it shows.
     auto previous = viewModel_.lock();

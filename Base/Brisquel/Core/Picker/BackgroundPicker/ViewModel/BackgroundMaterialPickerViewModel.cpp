@@ -1,9 +1,11 @@
 #include "Core/Picker/BackgroundPicker/ViewModel/BackgroundMaterialPickerViewModel.h"
 
+#include <cassert>
 #include <utility>
 
 #include "Core/Cache/EffectMaterialCache.h"
 #include "Core/General/EffectMaterialPickerManager.h"
+#include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Foundation/Log.h"
 
 namespace brisquel {
@@ -12,7 +14,7 @@ namespace {
 std::optional<platform::URL> cachedFile(const BackgroundMaterialModel& model) {
     auto path = model.materialSrc.urlPath();
     if (!path) return std::nullopt;
-    return EffectMaterialPickerManager::shared()->cache()->query(*path);
+    return EffectMaterialPickerManager::shared()->cache()->queryKey(*path);
 }
 
 }  // namespace
@@ -26,6 +28,7 @@ BackgroundMaterialPickerViewModel::BackgroundMaterialPickerViewModel(std::shared
     : config(std::move(config)) {}
 
 void BackgroundMaterialPickerViewModel::loadData() {
+    assert(platform::isMainThread());
     std::vector<std::vector<std::shared_ptr<BackgroundMaterialCellViewModel>>> sections;
     if (config) {
         for (const auto& group : config->groups) {
@@ -55,6 +58,7 @@ std::optional<platform::IndexPath> BackgroundMaterialPickerViewModel::findIndexP
 }
 
 void BackgroundMaterialPickerViewModel::selectItemAt(const platform::IndexPath& indexPath) {
+    assert(platform::isMainThread());
     if (indexPath.section < 0 || indexPath.item < 0) return;
     const auto section = static_cast<size_t>(indexPath.section);
     if (section >= cellViewModels.size() || static_cast<size_t>(indexPath.item) >= cellViewModels[section].size())
@@ -64,11 +68,11 @@ void BackgroundMaterialPickerViewModel::selectItemAt(const platform::IndexPath& 
     lastClickModel = material;
 
     auto path = material->materialSrc.urlPath();
-    if (path && !EffectMaterialPickerManager::shared()->cache()->query(*path)) {
+    if (path && !EffectMaterialPickerManager::shared()->cache()->queryKey(*path)) {
         if (onWillDonwload) onWillDonwload(material);
         auto weakSelf = this->weakSelf<BackgroundMaterialPickerViewModel>();
         std::weak_ptr<BackgroundMaterialCellViewModel> weakCell = cellViewModel;
-        EffectMaterialPickerManager::shared()->downloadMaterial(
+        EffectMaterialPickerManager::shared()->downloadMaterialPath(
             *path,
             [cellViewModel](float progress) {
                 cellViewModel->setDownloadState(BackgroundMaterialDownloadState::downloading(progress));
