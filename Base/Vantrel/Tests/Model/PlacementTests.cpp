@@ -1,6 +1,8 @@
 // Free gaps, adding, copying and the drag test.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "Core/Constants/VantrelConstants.h"
 #include "Core/Model/EffectModel/VantrelSectionInterspace.h"
 #include "Core/Model/EffectModel/VantrelViewCheckResultModel.h"
@@ -205,6 +207,53 @@ TEST(AddEffectTests, AHugeIndexOnAnotherItemCostsNoExtraWork) {
     auto copied = VantrelBaseModel::copyEffectWithCheckModel(copyRequest);
     ASSERT_EQ(copied->state, VantrelAddState::success);
     EXPECT_EQ(copied->resultModel->layerIndex, 2);
+}
+
+TEST(AddEffectTests, APlacementNeedingMoreThanAThousandTracksFailsAndChangesNothing) {
+    struct Case {
+        std::string name;
+        bool copy;
+        size_t fullTracks;  // tracks holding one item over [0, 10)
+        int64_t layer;      // of an added item over [1, 3)
+        std::optional<int64_t> placedOn;
+    };
+    const std::vector<Case> cases{
+        {"own index 999: the last track allowed", false, 1, 999, 999},
+        {"own index 1000", false, 1, 1000, std::nullopt},
+        {"own index 1e9", false, 1, 1000000000, std::nullopt},
+        {"own index INT64_MAX", false, 1, INT64_MAX, std::nullopt},
+        {"999 full tracks: a new one at 999", false, 999, 0, 999},
+        {"1000 full tracks: no room below the cap", false, 1000, 0, std::nullopt},
+        {"copy over 999 full tracks", true, 999, 0, 999},
+        {"copy over 1000 full tracks", true, 1000, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Tracks tracks;
+        for (size_t t = 0; t < c.fullTracks; ++t) {
+            auto track = VantrelSectionModel::make();
+            track->addItem(itemOver({0, 10}, static_cast<int64_t>(t)), false);
+            tracks.push_back(track);
+        }
+        auto item = c.copy ? tracks[0]->effectList()[0] : itemOver({0, 2}, c.layer);
+        auto request = requestFor(item, tracks);
+        request->addStartTime = sec(1);
+        const auto before = snapshotOf(tracks, {item});
+        auto result = c.copy ? VantrelBaseModel::copyEffectWithCheckModel(request)
+                             : VantrelBaseModel::addEffectWithCheckModel(request);
+        EXPECT_EQ(result->checkModel, item) << c.name;
+        if (!c.placedOn) {
+            EXPECT_EQ(result->state, VantrelAddState::fail) << c.name;
+            EXPECT_FALSE(result->resultlist) << c.name;
+            EXPECT_EQ(snapshotOf(tracks, {item}), before) << c.name;
+            EXPECT_EQ(request->effectSectionList.size(), c.fullTracks) << c.name;
+            continue;
+        }
+        ASSERT_EQ(result->state, VantrelAddState::success) << c.name;
+        ASSERT_TRUE(result->resultlist && result->resultModel) << c.name;
+        EXPECT_EQ(result->resultModel->layerIndex, *c.placedOn) << c.name;
+        EXPECT_EQ(result->resultlist->size(), 1000u) << c.name;
+        expectPlacedConsistently(*result->resultlist);
+    }
 }
 
 TEST(CopyEffectTests, CopyNeedsAGapEndingStrictlyAfterIt) {

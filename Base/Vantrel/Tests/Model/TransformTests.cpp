@@ -51,6 +51,27 @@ TEST(GenerateSectionListTests, TracksStandAtTheirLayerIndexes) {
     EXPECT_EQ(tracks[2]->effectList()[0], items[0]);
 }
 
+TEST(GenerateSectionListTests, TracksBeyondAThousandAreLeftOut) {
+    // Index 999 needs exactly 1,000 tracks; larger ones would append as many empty tracks.
+    auto last = itemOver({0, 1}, 999);
+    Items items{itemOver({0, 1}, 0), last};
+    for (int64_t layer : {int64_t{1000}, int64_t{1000000000}, INT64_MAX}) items.push_back(itemOver({0, 1}, layer));
+    auto tracks = Model::generateSectionListWithModelList(items);
+    ASSERT_EQ(tracks.size(), 1000u);
+    EXPECT_EQ(tracks.back()->effectList(), (Items{last}));
+    size_t placed = 0;
+    for (const auto& track : tracks) placed += track->effectList().size();
+    EXPECT_EQ(placed, 2u);
+    EXPECT_EQ(items[4]->layerIndex, INT64_MAX);
+
+    // Negative indexes push the later tracks along: the cap counts positions.
+    Items shifted;
+    for (int64_t layer = -999; layer <= 1; ++layer) shifted.push_back(itemOver({0, 1}, layer));
+    tracks = Model::generateSectionListWithModelList(shifted);
+    ASSERT_EQ(tracks.size(), 1000u);
+    EXPECT_EQ(tracks.back()->effectList(), (Items{shifted[999]}));  // index 0, at position 999
+}
+
 TEST(GenerateSectionListTests, ItemsAreInStableStartOrderAndTheInputIsUntouched) {
     auto late = itemOver({5, 6});
     auto early = itemOver({1, 2});
@@ -125,6 +146,15 @@ TEST(CorrectIntersectTests, AnItemThatCannotBePlacedAgainIsDropped) {
     EXPECT_EQ(placed, (Items{keeper}));
     EXPECT_TRUE(replaced.empty());
     EXPECT_EQ(stuck->layerIndex, 0);
+}
+
+TEST(CorrectIntersectTests, AnItemBeyondTheTrackCapIsDropped) {
+    auto kept = itemOver({0, 1}, 1);
+    auto far = itemOver({0, 1}, 1000000000);
+    auto [placed, replaced] = Model::correctIntersectEffectWithEffectListWithVideoClipList({kept, far}, {});
+    EXPECT_EQ(placed, (Items{kept}));
+    EXPECT_TRUE(replaced.empty());
+    EXPECT_EQ(far->layerIndex, 1000000000);
 }
 
 struct Edit {

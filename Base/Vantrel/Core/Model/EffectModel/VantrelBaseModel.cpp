@@ -202,6 +202,7 @@ std::shared_ptr<VantrelViewCheckResultModel> VantrelBaseModel::addEffectWithChec
         if (firstEmpty < candidateCount && fits(firstEmpty)) chosen = firstEmpty;
     }
     const auto track = chosen.value_or(firstIndex);
+    if (track >= rules::kMaxTrackCount) return VantrelViewCheckResultModel::make(VantrelAddState::fail, item);
 
     item->layerIndex = track;
     item->startTime = start;
@@ -245,6 +246,7 @@ std::shared_ptr<VantrelViewCheckResultModel> VantrelBaseModel::copyEffectWithChe
             break;
         }
     }
+    if (chosen >= rules::kMaxTrackCount) return VantrelViewCheckResultModel::make(VantrelAddState::fail, item);
     copy->layerIndex = chosen;
     copy->modelID = rules::newModelID();
     placeOnTrack(tracks, chosen, copy);

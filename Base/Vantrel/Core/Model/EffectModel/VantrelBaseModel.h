@@ -68,6 +68,8 @@ public:
         const std::shared_ptr<VantrelViewCheckModel>& checkModel, int64_t sectionIndex,
         const std::shared_ptr<VantrelBaseModel>& ignoreModel);
     // Places the request's item at addStartTime on the first track, from its own, with room.
+    // Both placements fail, changing nothing, when the chosen track would stand at position
+    // rules::kMaxTrackCount or later.
     static std::shared_ptr<VantrelViewCheckResultModel> addEffectWithCheckModel(
         const std::shared_ptr<VantrelViewCheckModel>& checkModel);
     // Places a copy of the request's item at its own time on the first track, from track 0,

@@ -1,6 +1,6 @@
 #pragma once
-// Small shared steps of the edit rules: bounds-checked track access, the video's end with
-// an allowance, neighbour bounds by index-path position, and new identities.
+// Small shared steps of the edit rules: the track cap, bounds-checked track access, the
+// video's end with an allowance, neighbour bounds by index-path position, and new identities.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +10,11 @@
 #include "Core/Model/EffectModel/VantrelViewCheckModel.h"
 
 namespace vantrel::rules {
+
+// The most tracks a placement may need. A placement onto a track at this position or later
+// is refused like any impossible placement: one huge layerIndex would otherwise append that
+// many empty tracks.
+inline constexpr int64_t kMaxTrackCount = 1000;
 
 // The track at `index` of the request, or null when the index names no track.
 std::shared_ptr<VantrelSectionModel> trackAt(const VantrelViewCheckModel& checkModel, int64_t index);

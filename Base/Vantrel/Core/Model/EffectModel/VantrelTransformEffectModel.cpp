@@ -1,9 +1,11 @@
 #include "Core/Model/EffectModel/VantrelTransformEffectModel.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <unordered_set>
 
+#include "Core/Model/EffectModel/VantrelEditRuleSupport.h"
 #include "Core/Model/EffectModel/VantrelViewCheckModel.h"
 #include "Core/Model/EffectModel/VantrelViewCheckResultModel.h"
 
@@ -33,6 +35,8 @@ VantrelTransformEffectModel::SectionList VantrelTransformEffectModel::generateSe
     }
     SectionList sections;
     for (const auto& [layer, track] : tracksByLayer) {
+        // A track that would stand beyond the cap is left out with its items.
+        if (std::max(static_cast<int64_t>(sections.size()), layer) >= rules::kMaxTrackCount) continue;
         while (static_cast<int64_t>(sections.size()) < layer) sections.push_back(VantrelSectionModel::make());
         sections.push_back(track);
     }

@@ -25,10 +25,13 @@ public:
     std::string className() const override { return "VantrelTransformEffectModel"; }
 
     // New tracks, one per layer index in order, items in stable start order; indexes no item
-    // uses below the highest become empty tracks. A negative index's track comes first.
+    // uses below the highest become empty tracks. A negative index's track comes first. A
+    // track that would stand at position rules::kMaxTrackCount or later is left out, and its
+    // items are on no track.
     static SectionList generateSectionListWithModelList(const EffectList& modelList);
     // The tracks without overlaps: first every item left on a track, track by track; second
-    // the items placed again (each once, in no promised order).
+    // the items placed again (each once, in no promised order). Items that the track building
+    // leaves out, or that cannot be placed again, are in neither list.
     static std::pair<EffectList, EffectList> correctIntersectEffectWithEffectListWithVideoClipList(
         const EffectList& effectList, const ClipList& videoClipList);
     // The items after the host's clip edit, moved with their clips, cut or dropped with
