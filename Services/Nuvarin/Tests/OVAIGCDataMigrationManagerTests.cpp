@@ -126,8 +126,8 @@ TEST_F(ManagerTest, QueriesKeepStoreOrderAndSkipRowsWithoutRequiredTexts) {
 TEST_F(ManagerTest, RecordsTheStoreCannotHoldAreRefused) {
     auto kept = record("kept");
     ASSERT_TRUE(manager->saveEnhanceInformation(*kept));
-    const std::string before = column("SELECT quote(sourceFlag) || quote(mediaType) || quote(channelType) || "
-                                      "quote(sourceStart) || quote(sourceEnd) FROM OVAIGCEnhanceEntity")
+    const std::string before = column("SELECT quote(status) || quote(sourceFlag) || quote(mediaType) || "
+                                      "quote(channelType) || quote(sourceStart) || quote(sourceEnd) FROM OVAIGCEnhanceEntity")
                                    .at(0);
     struct Case {
         std::function<void(OVAIGCEnhanceInformation&)> spoil;
@@ -139,6 +139,9 @@ TEST_F(ManagerTest, RecordsTheStoreCannotHoldAreRefused) {
         {[](auto& r) { r.channelType = std::numeric_limits<int64_t>::max(); }, "NSValidationNumberTooLargeError: the value is larger than 32767 (attribute channelType)"},
         {[](auto& r) { r.startOnSource = std::nan(""); }, "NSManagedObjectValidationError: NaN cannot be stored (attribute sourceStart)"},
         {[](auto& r) { r.endOnSource = -std::nan(""); }, "NSManagedObjectValidationError: NaN cannot be stored (attribute sourceEnd)"},
+        {[](auto& r) { r.status = static_cast<OVAIGCEnhanceStatus>(5); }, "NSValidationNumberTooLargeError: the value is larger than 4 (attribute status)"},
+        {[](auto& r) { r.status = static_cast<OVAIGCEnhanceStatus>(std::numeric_limits<int64_t>::max()); }, "NSValidationNumberTooLargeError: the value is larger than 4 (attribute status)"},
+        {[](auto& r) { r.status = static_cast<OVAIGCEnhanceStatus>(-1); }, "NSValidationNumberTooSmallError: the value is smaller than 0 (attribute status)"},
     };
     for (const auto& c : cases) {
         for (const char* id : {"kept", "new"}) {
@@ -152,8 +155,8 @@ TEST_F(ManagerTest, RecordsTheStoreCannotHoldAreRefused) {
         }
     }
     EXPECT_EQ(rowCount(), "1");
-    EXPECT_EQ(column("SELECT quote(sourceFlag) || quote(mediaType) || quote(channelType) || quote(sourceStart) || "
-                     "quote(sourceEnd) FROM OVAIGCEnhanceEntity")
+    EXPECT_EQ(column("SELECT quote(status) || quote(sourceFlag) || quote(mediaType) || quote(channelType) || "
+                     "quote(sourceStart) || quote(sourceEnd) FROM OVAIGCEnhanceEntity")
                   .at(0),
               before);
 }

@@ -93,6 +93,15 @@ void OVAIGCDataMigrationManager::setUpContainer(std::optional<std::string> store
 }
 
 std::optional<NSError> OVAIGCDataMigrationManager::unstorable(const OVAIGCEnhanceInformation& information) {
+    // A status is one of its five cases; a number cast into the type outside them is refused
+    // like any value the row cannot hold, never stored as another case.
+    const int64_t status = rawValue(information.status);
+    if (status > 4)
+        return NSError(platform::NSCocoaErrorDomain, platform::NSValidationNumberTooLargeError,
+                       "NSValidationNumberTooLargeError: the value is larger than 4 (attribute status)");
+    if (status < 0)
+        return NSError(platform::NSCocoaErrorDomain, platform::NSValidationNumberTooSmallError,
+                       "NSValidationNumberTooSmallError: the value is smaller than 0 (attribute status)");
     const std::pair<const char*, int64_t> codes[] = {
         {"sourceFlag", information.sourceFlag},
         {"mediaType", information.mediaType},
@@ -125,7 +134,7 @@ void OVAIGCDataMigrationManager::updateEnhanceEntityWith(OVAIGCEnhanceEntity& en
     entity.setTaskId(information.taskId);
     entity.setMethod(information.method);
     entity.setSourceFlag(static_cast<int16_t>(information.sourceFlag));
-    entity.setStatus(static_cast<int16_t>(OVAIGCEnhanceStatusFromNumber(rawValue(information.status))));
+    entity.setStatus(static_cast<int16_t>(rawValue(information.status)));
     entity.setMediaType(static_cast<int16_t>(information.mediaType));
     entity.setChannelType(static_cast<int16_t>(information.channelType));
     entity.setRelativeFileUrl(information.relativeFileUrl);
