@@ -15,9 +15,8 @@
 #include "Core/Picker/BackgroundPicker/View/BackgroundMaterialPickerCell.h"
 #include "Core/Picker/BackgroundPicker/View/CollectionViewSectionDivider.h"
 #include "Platform/Testing/PixelProbe.h"
-#include "Platform/Testing/TouchDriver.h"
 #include "Platform/UIKit/Render.h"
-#include "ViewPickerFixture.h"
+#include "PickerStripFixture.h"
 
 namespace brisquel {
 namespace {
@@ -28,35 +27,12 @@ using platform::CGRect;
 using platform::IndexPath;
 using Material = std::shared_ptr<BackgroundMaterialModel>;
 
-class Recorder : public BackgroundMaterialPickerDelegate {
-public:
-    struct Event {
-        std::string kind;  // "willDownload" or "didSelect"
-        Material model;
-        std::optional<std::string> localPath;
-        BackgroundMaterialPicker* picker = nullptr;
-    };
-    void backgroundMaterialPickerWillDownload(BackgroundMaterialPicker& picker, const Material& model) override {
-        events.push_back({"willDownload", model, std::nullopt, &picker});
-    }
-    void backgroundMaterialPickerDidSelect(BackgroundMaterialPicker& picker, const Material& model,
-                                           const std::optional<std::string>& localPath) override {
-        events.push_back({"didSelect", model, localPath, &picker});
-    }
-    size_t count(const std::string& kind) const {
-        size_t n = 0;
-        for (const auto& event : events) n += event.kind == kind;
-        return n;
-    }
-    std::vector<Event> events;
-};
+using Recorder = PickerDelegateRecorder;
 
-class ViewPickerTest : public ViewPickerFixture {
+class ViewPickerTest : public PickerStripFixture {
 protected:
-    static constexpr CGFloat kTop = 100;
-
     void SetUp() override {
-        ViewPickerFixture::SetUp();
+        PickerStripFixture::SetUp();
         storeMaterial("stored.png");
         missing = urlMaterial("m/missing.png");
         stored = urlMaterial("stored.png");
@@ -68,52 +44,12 @@ protected:
         groupA = BackgroundMaterialGroupModel::make("A", {missing, stored, custom});
         groupB = BackgroundMaterialGroupModel::make("B", more);
         config = BackgroundMaterialPickerConfig::make({groupA, groupB});
-
-        window = makeKeyWindow();
-        picker = BackgroundMaterialPicker::make(config);
-        picker->setFrame({0, kTop, 390, 60});
-        recorder = std::make_shared<Recorder>();
-        picker->delegate = recorder;
-        window->addSubview(picker);
-        runUntilIdle();
-    }
-
-    void TearDown() override {
-        picker.reset();
-        ViewPickerFixture::TearDown();
-    }
-
-    std::shared_ptr<platform::UICollectionView> strip() const {
-        return std::dynamic_pointer_cast<platform::UICollectionView>(picker->subviews().front());
-    }
-    std::shared_ptr<BackgroundMaterialPickerCell> cellAt(IndexPath indexPath) const {
-        return std::dynamic_pointer_cast<BackgroundMaterialPickerCell>(strip()->cellForItemAt(indexPath));
-    }
-    // The middle of a tile in window coordinates.
-    CGPoint tileCentre(IndexPath indexPath) const {
-        auto cell = cellAt(indexPath);
-        EXPECT_NE(cell, nullptr) << indexPath;
-        if (!cell) return {};
-        return cell->convertTo(CGPoint{30, 30}, nullptr);
-    }
-    void tap(IndexPath indexPath) {
-        platform::TouchDriver touches(window);
-        touches.tap(tileCentre(indexPath));
-    }
-    std::vector<IndexPath> maskedTiles() const {
-        std::vector<IndexPath> masked;
-        for (const auto& path : strip()->indexPathsForVisibleItems()) {
-            if (auto cell = cellAt(path); cell && !cell->selectedMaskView->isHidden()) masked.push_back(path);
-        }
-        return masked;
+        showPicker(config);
     }
 
     Material missing, stored, custom, blur;
     std::shared_ptr<BackgroundMaterialGroupModel> groupA, groupB;
     std::shared_ptr<BackgroundMaterialPickerConfig> config;
-    std::shared_ptr<platform::UIWindow> window;
-    std::shared_ptr<BackgroundMaterialPicker> picker;
-    std::shared_ptr<Recorder> recorder;
 };
 
 TEST_F(ViewPickerTest, TheStripIsInsetSpacedAndDividedByGroup) {

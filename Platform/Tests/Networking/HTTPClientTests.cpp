@@ -2,8 +2,6 @@
 // redirects, cancelling, callback queues and placement across filesystems.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -12,6 +10,7 @@
 #include "NetworkingTestSupport.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Networking/HTTPClientError.h"
+#include "Platform/Testing/FileSizeLimit.h"
 
 namespace platform {
 namespace {
@@ -416,22 +415,15 @@ TEST_F(HTTPClientTest, PlacesFilesAcrossFilesystems) {
 
 TEST_F(HTTPClientTest, AFailingBodyWriteLeavesNoPartialFile) {
     server->addBody("/body", patternBody(256 * 1024));
-    // Files over 64 KiB cannot grow; with SIGXFSZ ignored the write fails with EFBIG.
-    struct sigaction ignore {}, previousAction {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &previousAction);
-    struct rlimit previousLimit {};
-    ::getrlimit(RLIMIT_FSIZE, &previousLimit);
-    struct rlimit limit = previousLimit;
-    limit.rlim_cur = 64 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    // Files over 64 KiB cannot grow.
+    auto fullDisk = std::make_unique<testing_support::FileSizeLimit>(64 * 1024);
+    ASSERT_TRUE(fullDisk->isActive());
 
     auto recorder = std::make_shared<CallbackRecorder>();
     const std::string destination = destinationFolder + "/body";
     client->download(makeRequest(server->url("/body"), recorder, destination));
     const bool completed = recorder->waitForCompletion();
-    ::setrlimit(RLIMIT_FSIZE, &previousLimit);
-    ::sigaction(SIGXFSZ, &previousAction, nullptr);
+    fullDisk.reset();
 
     ASSERT_TRUE(completed);
     ASSERT_FALSE(recorder->response().result.ok());
