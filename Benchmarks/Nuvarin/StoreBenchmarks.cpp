@@ -4,6 +4,7 @@
 //   save:   one call per record (new identifiers, then replacing every row)
 //   query:  by status, a fifth of the rows, records built
 //   expiry: delete-older-than with half the rows expired
+//   open:   loading a store of 100k records (schema check and the pages' integrity check)
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -345,12 +346,41 @@ void BM_DeleteExpiredRaw(benchmark::State& state) {
     state.counters["deleted"] = static_cast<double>(deleted);
 }
 
+void BM_OpenStore(benchmark::State& state) {
+    Folder folder;
+    createStore(folder);
+    bulkInsert(folder.store(), 0);
+    for (auto _ : state) {
+        auto manager = std::make_unique<OVAIGCDataMigrationManager>(folder.path(), resources());
+        benchmark::DoNotOptimize(manager);
+        state.PauseTiming();
+        manager.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(folder.store()));
+}
+
+// The integrity check alone, on its own connection.
+void BM_QuickCheckRaw(benchmark::State& state) {
+    Folder folder;
+    createStore(folder);
+    bulkInsert(folder.store(), 0);
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(folder.store().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_exec(db, "PRAGMA quick_check(1)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+}
+
 BENCHMARK(BM_SaveStore)->Arg(0)->Arg(1)->ArgName("replacing")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveRaw)->Arg(0)->Arg(1)->ArgName("replacing")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryByStatusStore)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryByStatusRaw)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteExpiredStore)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteExpiredRaw)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenStore)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickCheckRaw)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -213,6 +213,12 @@ std::optional<NSError> NSPersistentStoreCoordinator::addPersistentStore(const NS
         return cocoaError(NSPersistentStoreIncompatibleVersionHashError,
                           "NSPersistentStoreIncompatibleVersionHashError: the store was made by a newer model (version " +
                               std::to_string(storedVersion) + ", model version " + std::to_string(model_->version) + ")");
+    // A file whose pages were damaged opens like a sound one, and look-ups through a broken
+    // index then miss rows without a word. The check only reads, so the bytes stay as found.
+    std::string finding;
+    code = writer->queryText("PRAGMA quick_check(1)", finding);
+    if (code != SQLITE_OK) return writer->error(code);
+    if (finding != "ok") return sqliteError(SQLITE_CORRUPT, "the store failed its integrity check: " + finding);
     if (auto error = configureConnection(*writer, true, description)) return error;
 
     bool matches = false;

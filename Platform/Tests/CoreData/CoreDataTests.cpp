@@ -325,6 +325,55 @@ TEST_F(CoreDataTest, NewerStoresAndGarbageFilesFailToLoadUntouched) {
     EXPECT_TRUE(garbage->newBackgroundContext()->save().has_value());
 }
 
+TEST_F(CoreDataTest, ADamagedIndexFailsToLoadUntouched) {
+    {
+        auto container = open(kModelV2);
+        auto context = container->newBackgroundContext();
+        context->performAndWait([&] {
+            for (int i = 0; i < 20; ++i) insertItem(context, "key-" + std::to_string(i), i);
+            EXPECT_FALSE(context->save().has_value());
+        });
+    }
+    // The unique index on "key" fits one leaf page; cutting its cell count hides half of its
+    // entries, so a look-up by key would find nothing while the table still holds the row.
+    int64_t root = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(storePath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        // Everything into the main file, so the damage below is what a reader sees.
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'Item_key_unique'", -1, &statement,
+                           nullptr);
+        if (sqlite3_step(statement) == SQLITE_ROW) root = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(root, 1);
+    ASSERT_FALSE(std::filesystem::exists(storePath() + "-wal"));
+    std::string bytes = fileBytes(storePath());
+    const size_t page = static_cast<size_t>(root - 1) * 4096;
+    ASSERT_GT(bytes.size(), page + 4096);
+    ASSERT_EQ(static_cast<unsigned char>(bytes[page]), 0x0A);  // an index leaf
+    ASSERT_EQ(bytes[page + 3], 0);
+    ASSERT_EQ(bytes[page + 4], 20);
+    bytes[page + 4] = 10;
+    std::ofstream(storePath(), std::ios::binary | std::ios::trunc) << bytes;
+
+    std::optional<NSError> error;
+    auto damaged = open(kModelV2, &error);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->domain(), NSSQLiteErrorDomain);
+    // SQLite's first finding names the page.
+    const std::string prefix = "SQLITE_CORRUPT: the store failed its integrity check: ";
+    EXPECT_EQ(error->description().rfind(prefix, 0), 0u) << error->description();
+    EXPECT_NE(error->description().find("page " + std::to_string(root)), std::string::npos) << error->description();
+    EXPECT_FALSE(damaged->viewContext()->fetch(NSFetchRequest("Item")).ok());
+    EXPECT_TRUE(damaged->newBackgroundContext()->save().has_value());
+    damaged.reset();
+    EXPECT_EQ(fileBytes(storePath()), bytes);
+}
+
 TEST_F(CoreDataTest, LookUpAndInsertOfOneKeyFromManyThreadsMakeOneRow) {
     auto container = open(kModelV2);
     constexpr int kThreads = 8;

@@ -415,7 +415,15 @@ TEST_F(ReliabilityTest, DamagedFilesGiveTheirLinesAndNoCrash) {
     auto writeFile = [](const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     };
-    enum class Load { succeeds, failsNotADatabase, succeedsOrFailsCorrupt };
+    // The task id index's top page with its cell count cut: look-ups by id would miss rows.
+    const int64_t indexRoot = std::stoll(
+        rawQuery(storePath(), "SELECT rootpage FROM sqlite_schema WHERE name = 'OVAIGCEnhanceEntity_taskId_unique'").at(0));
+    std::string damagedIndex = pristine;
+    const size_t cellCount = static_cast<size_t>(indexRoot - 1) * 4096 + 3;
+    ASSERT_GT(damagedIndex.size(), cellCount + 1);
+    damagedIndex[cellCount] = 0;
+    damagedIndex[cellCount + 1] = static_cast<char>(static_cast<unsigned char>(damagedIndex[cellCount + 1]) / 2);
+    enum class Load { succeeds, failsNotADatabase, failsDamaged, succeedsOrFailsCorrupt };
     struct Case {
         const char* name;
         std::function<void()> damage;
@@ -429,6 +437,7 @@ TEST_F(ReliabilityTest, DamagedFilesGiveTheirLinesAndNoCrash) {
         {"page overwritten",
          [&] { writeFile(storePath(), pristine.substr(0, 4096 * 3) + garbage(4096) + pristine.substr(4096 * 4)); },
          Load::succeedsOrFailsCorrupt, SIZE_MAX},
+        {"index page damaged", [&] { writeFile(storePath(), damagedIndex); }, Load::failsDamaged, 0},
         {"empty file", [&] { writeFile(storePath(), ""); }, Load::succeeds, 0},
         {"garbage WAL",
          [&] {
@@ -449,6 +458,11 @@ TEST_F(ReliabilityTest, DamagedFilesGiveTheirLinesAndNoCrash) {
             case Load::succeeds: EXPECT_EQ(lines[0], kSuccessLine) << c.name; break;
             case Load::failsNotADatabase:
                 EXPECT_EQ(lines[0], failed + "SQLITE_NOTADB: file is not a database") << c.name;
+                break;
+            case Load::failsDamaged:
+                EXPECT_EQ(lines[0].rfind(failed + "SQLITE_CORRUPT: the store failed its integrity check: ", 0), 0u)
+                    << c.name << ": " << lines[0];
+                EXPECT_EQ(fileContents(storePath()), damagedIndex) << c.name;
                 break;
             case Load::succeedsOrFailsCorrupt:
                 EXPECT_TRUE(lines[0] == kSuccessLine || lines[0].rfind(failed + "SQLITE_CORRUPT", 0) == 0)
