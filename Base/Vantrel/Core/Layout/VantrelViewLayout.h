@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Core/CustomView/VantrelBaseContainerView.h"
 #include "Core/Layout/VantrelLayoutAutoScrollDirection.h"
@@ -170,6 +171,18 @@ public:
     void checkDraggingViewPlacableSection(int64_t section);
 
 private:
+    // The snap position nearest to `edge` within the snap radius (later candidates win
+    // ties), from a fresh candidate list; none without a data source or a drag.
+    std::optional<CGFloat> adsorbMatch(CGFloat edge) const;
+    // The snap point handed on with a placement or a drop: the start point while the
+    // copy's left edge holds it, else the end point while its right edge does.
+    std::pair<std::optional<CGFloat>, std::optional<CGFloat>> adsorbHint() const;
+    void startAutoScrollTimer();
+    void stopAutoScrollTimer();
+    // Everything a drag leaves behind: the drag's item, the copy, the transform, the
+    // attributes, the new-track target and the timer.
+    void clearDragging();
+
     // Whether the start of the running press was told to the delegate.
     bool startNotified_ = false;
 };
