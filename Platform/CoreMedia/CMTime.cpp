@@ -1,5 +1,6 @@
 #include "Platform/CoreMedia/CMTime.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -32,6 +33,12 @@ int infinitySign(Kind k) {
 CMTime infinity(bool positive) { return positive ? kCMTimePositiveInfinity : kCMTimeNegativeInfinity; }
 
 uint32_t numericFlags(bool rounded) { return kCMTimeFlags_Valid | (rounded ? kCMTimeFlags_HasBeenRounded : 0u); }
+
+// Number of zero bits below the lowest set one; x ≠ 0.
+int trailingZeros(UInt128 x) {
+    const auto low = static_cast<uint64_t>(x);
+    return low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<uint64_t>(x >> 64));
+}
 
 // A double as an exact integer mantissa and a power of two: x = mantissa × 2^exponent.
 void decompose(double x, int64_t& mantissa, int& exponent) {
@@ -194,34 +201,51 @@ CMTime CMTimeMultiplyByFloat64(const CMTime& time, double multiplier) {
     }
     if (multiplier == 0 || time.value == 0) return CMTime(0, time.timescale, numericFlags(time.hasBeenRounded()), time.epoch);
 
+    // The exact product |value| × mantissa × 2^exponent ÷ timescale, with the powers of two
+    // the numerator holds cancelled first.
     int64_t mantissa = 0;
     int exponent = 0;
     decompose(multiplier, mantissa, exponent);
-    Int128 n = Int128(time.value) * mantissa;  // below 2^116
+    const bool negative = (time.value < 0) != (mantissa < 0);
+    UInt128 n = magnitude(Int128(time.value)) * magnitude(Int128(mantissa));  // below 2^116
     UInt128 d = UInt128(time.timescale);
     bool rounded = time.hasBeenRounded();
+    if (exponent < 0) {
+        const int cancelled = std::min(-exponent, trailingZeros(n));
+        n >>= cancelled;
+        exponent += cancelled;
+    }
     if (exponent >= 0) {
-        // At least 2^126 ÷ 2^31 even at timescale 1.
-        if (bitLength(magnitude(n)) + exponent > 126) return infinity(n > 0);
-        n *= Int128(1) << exponent;
-    } else if (exponent >= -95) {
+        // At least 2^127 ÷ 2^31 even at timescale 1.
+        if (bitLength(n) + exponent > 127) return infinity(!negative);
+        n <<= exponent;
+    } else if (bitLength(d) - exponent <= 127) {
         d <<= -exponent;
     } else {
-        // The divisor would leave 127 bits: drop low bits of the numerator instead, keeping a
-        // sticky bit so that a value just above a half still rounds away.
-        const int drop = -exponent - 95;
-        UInt128 mag = magnitude(n);
-        const UInt128 kept = drop >= 128 ? 0 : mag >> drop;
-        if (drop >= 128 || (kept << drop) != mag) {
-            mag = kept | 1;
-            rounded = true;
-        } else {
-            mag = kept;
-        }
-        n = n < 0 ? -Int128(mag) : Int128(mag);
-        d <<= 95;
+        // The divisor would leave 128 bits: drop low bits of both instead. The product is
+        // below 2^-11 and inexact here (its denominator holds 2^96); a sticky bit keeps it from
+        // reading as a fraction it is not. What is dropped is below 2^-127 s, so it can only
+        // tip the choice between two answers whose errors differ by less than that.
+        const int drop = bitLength(d) - exponent - 127;
+        const UInt128 kept = drop >= 128 ? 0 : n >> drop;
+        const bool lost = drop >= 128 || (kept << drop) != n;
+        n = lost ? (kept | 1) : kept;
+        rounded = rounded || lost;
+        d <<= 127 - bitLength(d);
     }
-    return timeFromRational(n, d, time.timescale, rounded, time.epoch);
+
+    // The closest time over every timescale; the time's own timescale where it is as close.
+    Approximation closest;
+    if (!closestFraction(n, d, kInt64Max, UInt128(kCMTimeMaxTimescale), closest)) return infinity(!negative);
+    UInt128 value = closest.numerator;
+    UInt128 timescale = closest.denominator;
+    const UInt128 own = UInt128(time.timescale);
+    if (own % timescale == 0 && value * (own / timescale) <= kInt64Max) {
+        value *= own / timescale;
+        timescale = own;
+    }
+    const auto signedValue = negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+    return CMTime(signedValue, static_cast<CMTimeScale>(timescale), numericFlags(rounded || !closest.exact), time.epoch);
 }
 
 CMTime CMTimeConvertScale(const CMTime& time, CMTimeScale newTimescale, CMTimeRoundingMethod method) {

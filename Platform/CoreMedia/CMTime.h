@@ -115,8 +115,11 @@ CMTime CMTimeSubtract(const CMTime& a, const CMTime& b);
 // Keeps the timescale (halving on overflow). An infinity times a negative number flips its
 // sign; an infinity times zero is invalid; indefinite stays indefinite.
 CMTime CMTimeMultiply(const CMTime& time, int64_t multiplier);
-// As the integer form; the product is exact, rounded half away from zero. A NaN multiplier
-// gives invalid; an infinite one gives the signed infinity (invalid for a zero time).
+// The exact product when some timescale holds it (the time's own where it can), otherwise the
+// closest time over every timescale, flagged rounded only then (or when the time was). A
+// product beyond 64 bits at timescale 1 is ±infinity; a zero multiplier keeps the timescale.
+// A NaN multiplier gives invalid; an infinite one gives the signed infinity (invalid for a
+// zero time).
 CMTime CMTimeMultiplyByFloat64(const CMTime& time, double multiplier);
 // The same time at another timescale. Specials come back unchanged; a timescale ≤ 0 gives
 // invalid; a value that does not fit 64 bits at the new timescale gives ±infinity.

@@ -14,26 +14,63 @@ bool isFiniteNonEmpty(const CMTimeRange& range) {
     return range.isValid() && !range.isEmpty() && range.start.isNumeric() && range.duration.isNumeric();
 }
 
-// offset × toDuration ÷ fromDuration, both durations positive and numeric.
-CMTime scaleOffset(const CMTime& offset, const CMTime& fromDuration, const CMTime& toDuration) {
-    if (CMTimeCompare(fromDuration, toDuration) == 0) return offset;
-    UInt128 p = UInt128(toDuration.value) * UInt128(fromDuration.timescale);  // below 2^94
-    UInt128 q = UInt128(fromDuration.value) * UInt128(toDuration.timescale);
-    const UInt128 g = gcd(p, q);
-    p /= g;
-    q /= g;
-    const UInt128 d = UInt128(offset.timescale) * q;  // below 2^125
-    Int128 n;
-    if (!__builtin_mul_overflow(Int128(offset.value), Int128(p), &n)) {
-        // Exact in lowest terms when the denominator is a valid timescale.
-        const UInt128 common = gcd(magnitude(n), d);
-        const UInt128 reducedD = d / common;
-        n /= Int128(common);
-        const auto ts = reducedD <= UInt128(kCMTimeMaxTimescale) ? static_cast<CMTimeScale>(reducedD) : kCMTimeMaxTimescale;
-        return timeFromRational(n, reducedD, ts, offset.hasBeenRounded(), offset.epoch);
+UInt128 unsignedValue(const CMTime& time) { return magnitude(Int128(time.value)); }
+
+// a ÷ b in lowest terms, b > 0.
+void reduce(UInt128& a, UInt128& b) {
+    const UInt128 common = gcd(a, b);
+    if (common > 1) a /= common, b /= common;
+}
+
+// toStart + (time − fromStart) × toDuration ÷ fromDuration as one exact fraction. Every step
+// stays in lowest terms, so the result's denominator comes out reduced: the offset and the
+// ratio fit 128 bits, their product and the sum 256.
+WideFraction mapExactly(const CMTime& time, const CMTimeRange& from, const CMTimeRange& to) {
+    // The offset a ÷ b, from a common denominator of the two timescales.
+    const UInt128 tts = UInt128(time.timescale), fts = UInt128(from.start.timescale);
+    const UInt128 common = gcd(tts, fts);
+    const Int128 offset = Int128(time.value) * Int128(fts / common) - Int128(from.start.value) * Int128(tts / common);
+    const bool offsetNegative = offset < 0;
+    UInt128 a = magnitude(offset);  // below 2^95
+    UInt128 b = tts / common * fts;  // below 2^62
+    reduce(a, b);
+    // The ratio c ÷ g of the durations (both positive).
+    UInt128 c = unsignedValue(to.duration) * UInt128(from.duration.timescale);  // below 2^94
+    UInt128 g = unsignedValue(from.duration) * UInt128(to.duration.timescale);
+    reduce(c, g);
+    // Their product, cross-reduced so it is in lowest terms too.
+    const UInt128 ag = gcd(a, g), cb = gcd(c, b);
+    const UInt256 productNumerator = multiply(a / ag, c / cb);
+    const UInt256 productDenominator = multiply(b / cb, g / ag);
+    // Plus the start s ÷ t: with k = gcd(t, D), N/D + s/t = (N·(t/k) + s·(D/k)) ÷ (t·D/k), and
+    // the only factors that sum can share with its denominator are those of k.
+    UInt128 s = unsignedValue(to.start), t = UInt128(to.start.timescale);
+    reduce(s, t);
+    const bool startNegative = to.start.value < 0;
+    const uint64_t k = static_cast<uint64_t>(gcd(t, UInt128(remainder(productDenominator, static_cast<uint64_t>(t)))));
+    UInt256 dOverK, unused;
+    divide(productDenominator, UInt256(k), dOverK, unused);
+    const UInt256 first = multiply(productNumerator, static_cast<uint64_t>(t / k));
+    const UInt256 second = multiply(dOverK, static_cast<uint64_t>(s));
+    WideFraction result;
+    if (offsetNegative == startNegative) {
+        result.negative = offsetNegative;
+        result.numerator = add(first, second);
+    } else if (second < first) {
+        result.negative = offsetNegative;
+        result.numerator = subtract(first, second);
+    } else {
+        result.negative = startNegative;
+        result.numerator = subtract(second, first);
     }
-    // A numerator beyond 128 bits: keep the ratio apart and stay at the offset's timescale.
-    return timeFromRational(offset.value, d, offset.timescale, offset.hasBeenRounded(), offset.epoch, p);
+    if (result.numerator.isZero()) result.negative = false;
+    result.denominator = multiply(dOverK, static_cast<uint64_t>(t));
+    const uint64_t shared = static_cast<uint64_t>(gcd(UInt128(k), UInt128(remainder(result.numerator, k))));
+    if (shared > 1) {
+        divide(result.numerator, UInt256(shared), result.numerator, unused);
+        divide(result.denominator, UInt256(shared), result.denominator, unused);
+    }
+    return result;
 }
 
 }  // namespace
@@ -52,9 +89,10 @@ CMTime CMTimeMapTimeFromRangeToRange(const CMTime& time, const CMTimeRange& from
     if (!isFiniteNonEmpty(fromRange) || !isFiniteNonEmpty(toRange)) return kCMTimeInvalid;
     if (time.isPositiveInfinity() || time.isNegativeInfinity() || time.isIndefinite()) return time;
     if (!time.isNumeric()) return kCMTimeInvalid;
-    const CMTime offset = CMTimeSubtract(time, fromRange.start);
-    if (!offset.isNumeric()) return offset;
-    return CMTimeAdd(toRange.start, scaleOffset(offset, fromRange.duration, toRange.duration));
+    if (time.epoch != fromRange.start.epoch || time.epoch != toRange.start.epoch) return kCMTimeInvalid;
+    const bool rounded = time.hasBeenRounded() || fromRange.start.hasBeenRounded() || fromRange.duration.hasBeenRounded() ||
+                         toRange.start.hasBeenRounded() || toRange.duration.hasBeenRounded();
+    return timeFromFraction(mapExactly(time, fromRange, toRange), toRange.start.timescale, rounded, toRange.start.epoch);
 }
 
 CMTime CMTimeClampToRange(const CMTime& time, const CMTimeRange& range) {

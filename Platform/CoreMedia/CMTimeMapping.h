@@ -26,9 +26,12 @@ inline bool operator==(const CMTimeMapping& a, const CMTimeMapping& b) {
 
 // toRange.start + (time − fromRange.start) × toRange.duration ÷ fromRange.duration, so the start
 // and end of fromRange land on the start and end of toRange; times outside fromRange are
-// extrapolated, not clamped. Exact when the result has a timescale up to kCMTimeMaxTimescale,
-// otherwise rounded half away from zero. Invalid when the time is invalid or either range is
-// invalid, empty or not finite; an infinite or indefinite time comes back unchanged.
+// extrapolated, not clamped. Computed exactly and rounded once: exact when the result has a
+// timescale up to kCMTimeMaxTimescale (then at a multiple of toRange.start's timescale where
+// one holds it), otherwise rounded half away from zero at kCMTimeMaxTimescale (halved while
+// the value does not fit). Flagged rounded when that rounding happened or any operand was.
+// Invalid when the time is invalid, of another epoch, or either range is invalid, empty or
+// not finite; an infinite or indefinite time comes back unchanged.
 CMTime CMTimeMapTimeFromRangeToRange(const CMTime& time, const CMTimeRange& fromRange, const CMTimeRange& toRange);
 
 // The nearest time within the range: before the start gives the start, after the end gives

@@ -298,9 +298,17 @@ TEST(CMTimeArithmetic, MultiplyByDouble) {
     const double inf = std::numeric_limits<double>::infinity();
     const FloatMultiplyCase cases[] = {
         {T(10, 1000), 1.5, T(15, 1000)},
-        {T(1, 2), 0.5, Rounded(1, 2)},
-        {T(1, 2), -0.5, Rounded(-1, 2)},
+        // The exact product at another timescale when the time's own cannot hold it.
+        {T(1, 2), 0.5, T(1, 4)},
+        {T(1, 2), -0.5, T(-1, 4)},
+        {T(3, 1), -1.5, T(-9, 2)},
+        {T(1, 1000), 0.25, T(1, 4000)},
+        // Inexact: the closest time over every timescale, the time's own where it is as close.
         {T(3, 4), 1.0 / 3, Rounded(1, 4)},
+        {T(1, 1), 0.1, Rounded(1, 10)},
+        {T(1, 3), 1.0 / 3, Rounded(1, 9)},
+        {T(1, 1), 1e-10, Rounded(0, 1)},
+        {T(1, 1), 3e-10, Rounded(1, kCMTimeMaxTimescale)},
         {T(kMaxValue, 1000), 2.0, T(kMaxValue, 500)},
         {T(1, 1), 1e300, kCMTimePositiveInfinity},
         {T(-1, 1), 1e300, kCMTimeNegativeInfinity},
