@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <limits>
+#include <string>
 
 namespace platform {
 namespace {
@@ -95,6 +96,13 @@ std::optional<int64_t> jsonExactInt64(std::string_view text) {
 }
 
 JSONValue JSONValue::parse(std::string_view bytes) {
+    // The parser reads a NUL byte as the end of the input, so whatever follows one would be
+    // ignored: a NUL anywhere is refused like any other text after the value.
+    if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+        throw DecodingError(DecodingError::Kind::dataCorrupted, "",
+                            "The given data was not valid JSON. Unexpected NUL byte at offset " + std::to_string(nul) +
+                                "; expected end of input.");
+    }
     auto document = std::make_shared<nlohmann::json>();
     try {
         // Strict: the whole input must be one value; comments are refused.

@@ -75,7 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"{}", std::nullopt}));
 
 TEST(JSONDecodingTest, RefusesTextThatIsNotOneStrictDocument) {
-    const char* cases[] = {
+    using namespace std::string_literals;
+    const std::string cases[] = {
+        // A NUL byte, after the value or inside it.
+        "[1]\0{{{"s,
+        "{\"a\":1}\0"s,
+        "{\"a\":1}  \0  "s,
+        "[1,\0 2]"s,
+        "\0[1]"s,
         "",
         "   ",
         "{\"a\":1} trailing",
@@ -88,7 +95,7 @@ TEST(JSONDecodingTest, RefusesTextThatIsNotOneStrictDocument) {
         "{\"a\":NaN}",
         "[1, 2",
     };
-    for (const char* text : cases) {
+    for (const std::string& text : cases) {
         try {
             (void)JSONValue::parse(text);
             ADD_FAILURE() << "parsed: " << text;
