@@ -262,15 +262,25 @@ std::optional<CGFloat> chainFrom(const UIView& owner, const Axis& axis, bool hor
     return std::nullopt;
 }
 
+// A child's size within its own constant caps (a label of at most 100 points makes its
+// chip at most that much wider).
+CGFloat cappedSize(const UIView& view, const Axis& axis, CGFloat size) {
+    for (auto& c : view.layoutConstraints())
+        if (c->attribute == axis.size && c->relation == ConstraintRelation::lessThanOrEqual &&
+            c->targetKind == Kind::constant)
+            size = std::min(size, c->constant());
+    return std::max<CGFloat>(0, size);
+}
+
 CGFloat knownSize(const UIView& view, const Axis& axis, bool horizontal, int depth) {
     for (auto& c : view.layoutConstraints())
         if (c->attribute == axis.size && c->relation == ConstraintRelation::equal && c->targetKind == Kind::constant)
             return std::max<CGFloat>(0, c->constant());
     const CGFloat intrinsic = intrinsicOn(view, horizontal);
-    if (intrinsic >= 0) return intrinsic;
+    if (intrinsic >= 0) return cappedSize(view, axis, intrinsic);
     if (depth > 16) return -1;
     auto content = chainFrom(view, axis, horizontal, nullptr, 0, static_cast<int>(view.subviews().size()), depth + 1);
-    return content ? std::max<CGFloat>(0, *content) : -1;
+    return content ? cappedSize(view, axis, *content) : -1;
 }
 
 }  // namespace

@@ -96,6 +96,41 @@ TEST_F(ConstraintTest, ParentSizedFromItsChildrenWithEmptyOnesCountingZero) {
     EXPECT_EQ(label->frame().height(), 11);
 }
 
+TEST_F(ConstraintTest, ChildCapsBoundTheParentsContentSizeAndHiddenViewsStillLayOut) {
+    // A chip whose label may be at most 40 points wide, and a sibling placed after it.
+    auto chip = add(), next = add();
+    auto label = UILabel::make();
+    label->setText(std::string(60, 'w'));
+    chip->addSubview(label);
+    makeConstraints(chip, [](ConstraintMaker& make) {
+        make.left.equalToSuperview().offset(4);
+        make.top.equalToSuperview();
+        make.height.equalTo(13);
+    });
+    makeConstraints(label, [](ConstraintMaker& make) {
+        make.left.equalToSuperview().offset(4);
+        make.right.equalToSuperview().offset(-4);
+        make.top.bottom.equalToSuperview();
+        make.width.lessThanOrEqualTo(40);
+    });
+    makeConstraints(next, [&](ConstraintMaker& make) {
+        make.left.equalTo(chip->anchorRight()).offset(3);
+        make.top.equalToSuperview();
+        make.size.equalTo(CGSize{13, 13});
+    });
+    ASSERT_GT(label->intrinsicContentSize().width, 40);
+    chip->setHidden(true);
+    parent->layoutIfNeeded();
+    EXPECT_EQ(chip->frame(), (CGRect{4, 0, 48, 13}));
+    EXPECT_EQ(label->frame(), (CGRect{4, 0, 40, 13}));
+    EXPECT_EQ(next->frame(), (CGRect{55, 0, 13, 13}));
+
+    // Below the cap the text's own width counts.
+    label->setText("w");
+    parent->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(chip->frame().width(), 8 + label->intrinsicContentSize().width);
+}
+
 TEST_F(ConstraintTest, ChangedConstantShowsAtTheNextPassNotBefore) {
     auto view = add();
     std::shared_ptr<LayoutConstraint> leftConstraint;

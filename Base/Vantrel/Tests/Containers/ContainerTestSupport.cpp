@@ -1,8 +1,19 @@
 #include "ContainerTestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <limits>
+
 #include "Platform/CoreGraphics/CGPathElement.h"
 
 namespace vantrel::testing {
+
+std::vector<NoScale> noScales() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {{"zero width", 0, CMTimeMake(1, 1)},      {"negative width", -48, CMTimeMake(1, 1)},
+            {"NaN width", nan, CMTimeMake(1, 1)},     {"zero time", 48, CMTimeMake(0, 1)},
+            {"negative time", 48, CMTimeMake(-1, 1)}, {"invalid time", 48, platform::CMTime::invalid()}};
+}
 
 platform::CMTime seconds(double value) { return platform::CMTimeMakeWithSeconds(value, 600); }
 
@@ -33,6 +44,13 @@ std::vector<Line> linesOf(const platform::CAShapeLayer& shape) {
         }
     }
     return lines;
+}
+
+void expectRectNear(const platform::CGRect& actual, const platform::CGRect& expected) {
+    EXPECT_NEAR(actual.minX(), expected.minX(), 1e-9) << "frame " << actual;
+    EXPECT_NEAR(actual.minY(), expected.minY(), 1e-9) << "frame " << actual;
+    EXPECT_NEAR(actual.width(), expected.width(), 1e-9) << "frame " << actual;
+    EXPECT_NEAR(actual.height(), expected.height(), 1e-9) << "frame " << actual;
 }
 
 bool samePixels(const std::shared_ptr<const platform::UIImage>& a, const std::shared_ptr<const platform::UIImage>& b) {

@@ -22,15 +22,8 @@
 namespace vantrel::testing {
 namespace {
 
-using platform::CGFloat;
-using platform::CGRect;
-using platform::CMTimeMake;
-using platform::Pixel;
-
 using MusicBoxContainerTest = platform::UIFixture;
 
-constexpr Pixel kLine{156, 215, 118, 255};
-constexpr Pixel kBoxGrey{245, 245, 245, 255};
 
 struct Span {
     double start;
@@ -86,7 +79,7 @@ TEST_F(MusicBoxContainerTest, SpansMergeIntoLinesFromTheTimelinesStart) {
         for (size_t i = 0; i < lines.size(); ++i) {
             EXPECT_EQ(lines[i].from, (platform::CGPoint{c.merged[i].x, 14}));
             EXPECT_EQ(lines[i].to, (platform::CGPoint{c.merged[i].x + c.merged[i].width, 14}));
-            platform::expectPixelNear(picture, {c.merged[i].x + c.merged[i].width / 2, 14}, kLine);
+            platform::expectPixelNear(picture, {c.merged[i].x + c.merged[i].width / 2, 14}, kLineGreen);
             // The stroke is two points thick, centred on y = 14.
             platform::expectPixelNear(picture, {c.merged[i].x + c.merged[i].width / 2, 11}, kBoxGrey);
             if (i + 1 < lines.size()) {
@@ -109,8 +102,8 @@ TEST_F(MusicBoxContainerTest, LinesPastTheWidthAndNoListVersusAnEmptyOne) {
     EXPECT_EQ(linesOf(*shape)[1].to.x, 240);
     EXPECT_EQ(shape->lineCap, platform::CAShapeLayerLineCap::round);
     EXPECT_EQ(shape->lineWidth, 2);
-    platform::expectPixelNear(picture, {198, 14}, kLine);
-    platform::expectPixelNear(picture, {30, 14}, kLine);
+    platform::expectPixelNear(picture, {198, 14}, kLineGreen);
+    platform::expectPixelNear(picture, {30, 14}, kLineGreen);
 
     // No list: the lines drawn before stay, on the same layer.
     box->musicModels.reset();
@@ -118,7 +111,7 @@ TEST_F(MusicBoxContainerTest, LinesPastTheWidthAndNoListVersusAnEmptyOne) {
     picture = renderAtScale1(container);
     EXPECT_EQ(container->waveformView()->drawingLayerForTesting(), shape);
     EXPECT_EQ(linesOf(*shape).size(), 2u);
-    platform::expectPixelNear(picture, {30, 14}, kLine);
+    platform::expectPixelNear(picture, {30, 14}, kLineGreen);
 
     // An empty list clears them.
     box->musicModels = std::vector<std::shared_ptr<VantrelMusicModel>>{};
@@ -163,16 +156,7 @@ TEST_F(MusicBoxContainerTest, NameChipShowsTheEmptyAndTheNormalBox) {
 }
 
 TEST_F(MusicBoxContainerTest, NoScaleDrawsNoLinesUntilAValidOne) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Scale {
-        const char* name;
-        CGFloat width;
-        platform::CMTime duration;
-    };
-    for (const auto& scale : {Scale{"zero width", 0, CMTimeMake(1, 1)}, Scale{"negative width", -48, CMTimeMake(1, 1)},
-                              Scale{"NaN width", nan, CMTimeMake(1, 1)}, Scale{"zero time", 48, CMTimeMake(0, 1)},
-                              Scale{"negative time", 48, CMTimeMake(-1, 1)},
-                              Scale{"invalid time", 48, platform::CMTime::invalid()}}) {
+    for (const auto& scale : noScales()) {
         SCOPED_TRACE(scale.name);
         auto container = boxContainer(boxOf({{0, 2}, {4, 1}}), 300);
         container->updatePerThumbWidth(scale.width, scale.duration, false);
@@ -185,7 +169,7 @@ TEST_F(MusicBoxContainerTest, NoScaleDrawsNoLinesUntilAValidOne) {
         container->updatePerThumbWidth(24, CMTimeMake(1, 1), false);
         picture = renderAtScale1(container);
         EXPECT_EQ(linesOf(*container->waveformView()->drawingLayerForTesting()).size(), 2u);
-        platform::expectPixelNear(picture, {30, 14}, kLine);
+        platform::expectPixelNear(picture, {30, 14}, kLineGreen);
     }
 }
 
