@@ -1,34 +1,52 @@
 # Helpers so each library adds itself in a few lines.
 #
-# add_system_library(NAME <name> FOLDER <dir> [DEPENDS <targets...>] [PKG <pkg-config modules...>])
-#   A shared library from every .cpp under <dir>/Core (or <dir> itself for Platform),
-#   public headers found from <dir>. When <dir>/Resources exists it is copied next to
-#   the library as <name>.resources/ at build time.
+# add_system_library(NAME <name> FOLDER <dir> [SOURCES_DIR <dir>] [INCLUDE_ROOT <dir>]
+#                    [DEPENDS <targets...>] [PRIVATE_DEPENDS <targets...>]
+#                    [PKG <pkg-config modules...>] [PRIVATE_PKG <pkg-config modules...>]
+#                    [LIBS <libraries...>] [PRIVATE_LIBS <libraries...>])
+#   A shared library from every .cpp under <dir>/Core (or SOURCES_DIR), its headers included
+#   relative to <dir> (or INCLUDE_ROOT). DEPENDS, PKG and LIBS are what its public headers
+#   expose; the PRIVATE_ forms are used by its sources only. Every symbol it uses must come
+#   from what it names (the link refuses undefined symbols). When <dir>/Resources exists it
+#   is copied next to the library as <name>.resources/ at build time.
 #
-# add_system_tests(NAME <name> SOURCES_DIR <dir> [LIBS <targets...>])
-#   One GoogleTest binary from every .cpp under <dir>, run through CTest.
+# add_system_tests(NAME <name> SOURCES_DIR <dir> [LIBS <targets...>] [PKG <pkg-config modules...>])
+#   One GoogleTest binary from every .cpp under <dir>, run through CTest. PKG names the
+#   system libraries the tests call themselves (to write fixture files, say).
+
+# The imported target of a pkg-config module, made once per build.
+function(system_pkg_target pkg out)
+  string(MAKE_C_IDENTIFIER ${pkg} pkg_id)
+  if(NOT TARGET PkgConfig::${pkg_id})
+    pkg_check_modules(${pkg_id} REQUIRED IMPORTED_TARGET GLOBAL ${pkg})
+  endif()
+  set(${out} PkgConfig::${pkg_id} PARENT_SCOPE)
+endfunction()
 
 function(add_system_library)
-  cmake_parse_arguments(ARG "" "NAME;FOLDER;SOURCES_DIR" "DEPENDS;PKG;PRIVATE_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;FOLDER;SOURCES_DIR;INCLUDE_ROOT"
+    "DEPENDS;PRIVATE_DEPENDS;PKG;PRIVATE_PKG;LIBS;PRIVATE_LIBS" ${ARGN})
   if(NOT ARG_SOURCES_DIR)
     set(ARG_SOURCES_DIR ${ARG_FOLDER}/Core)
   endif()
+  if(NOT ARG_INCLUDE_ROOT)
+    set(ARG_INCLUDE_ROOT ${ARG_FOLDER})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_SOURCES_DIR}/*.cpp)
   add_library(${ARG_NAME} SHARED ${sources})
-  target_include_directories(${ARG_NAME} PUBLIC ${ARG_FOLDER})
-  if(ARG_DEPENDS)
-    target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPENDS})
-  endif()
-  if(ARG_PRIVATE_DEPENDS)
-    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_PRIVATE_DEPENDS})
-  endif()
+  target_include_directories(${ARG_NAME} PUBLIC $<BUILD_INTERFACE:${ARG_INCLUDE_ROOT}>)
+  target_compile_features(${ARG_NAME} PUBLIC cxx_std_20)
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPENDS} ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_DEPENDS} ${ARG_PRIVATE_LIBS})
   foreach(pkg ${ARG_PKG})
-    string(MAKE_C_IDENTIFIER ${pkg} pkg_id)
-    if(NOT TARGET PkgConfig::${pkg_id})
-      pkg_check_modules(${pkg_id} REQUIRED IMPORTED_TARGET GLOBAL ${pkg})
-    endif()
-    target_link_libraries(${ARG_NAME} PUBLIC PkgConfig::${pkg_id})
+    system_pkg_target(${pkg} pkg_target)
+    target_link_libraries(${ARG_NAME} PUBLIC ${pkg_target})
   endforeach()
+  foreach(pkg ${ARG_PRIVATE_PKG})
+    system_pkg_target(${pkg} pkg_target)
+    target_link_libraries(${ARG_NAME} PRIVATE ${pkg_target})
+  endforeach()
+  # A library names everything it uses; a missing dependency fails here, not in a host.
+  target_link_options(${ARG_NAME} PRIVATE "LINKER:--no-undefined")
   if(EXISTS ${ARG_FOLDER}/Resources)
     file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${ARG_FOLDER}/Resources/*)
     set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}.resources.stamp)
@@ -45,7 +63,7 @@ function(add_system_library)
 endfunction()
 
 function(add_system_tests)
-  cmake_parse_arguments(ARG "" "NAME;SOURCES_DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;SOURCES_DIR" "LIBS;PKG" ${ARGN})
   if(NOT BUILD_TESTS)
     return()
   endif()
@@ -55,6 +73,10 @@ function(add_system_tests)
   endif()
   add_executable(${ARG_NAME} ${sources})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} PlatformTesting GTest::gtest GTest::gmock)
+  foreach(pkg ${ARG_PKG})
+    system_pkg_target(${pkg} pkg_target)
+    target_link_libraries(${ARG_NAME} PRIVATE ${pkg_target})
+  endforeach()
   target_compile_definitions(${ARG_NAME} PRIVATE
     TEST_SOURCE_DIR="${ARG_SOURCES_DIR}"
     TEST_OUTPUT_DIR="${TEST_OUTPUT_DIRECTORY}/${ARG_NAME}"

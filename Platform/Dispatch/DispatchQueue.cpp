@@ -5,10 +5,10 @@
 #include <deque>
 #include <mutex>
 
-#include "Platform/Dispatch/Clock.h"
 #include "Platform/Dispatch/DispatchGroup.h"
 #include "Platform/Dispatch/RunLoop.h"
 #include "Platform/Dispatch/WorkerPool.h"
+#include "Platform/Foundation/Clock.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "Platform/Dispatch/Clock.h"
+#include "Platform/Foundation/Clock.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "Platform/Dispatch/Clock.h"
 #include "Platform/Dispatch/ManualClock.h"
+#include "Platform/Foundation/Clock.h"
 
 namespace platform {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Platform/Dispatch/Clock.h"
 #include "Platform/Dispatch/RunLoop.h"
+#include "Platform/Foundation/Clock.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 #include "Platform/Foundation/Date.h"
 
-#include "Platform/Dispatch/Clock.h"
+#include "Platform/Foundation/Clock.h"
 
 namespace platform {
 

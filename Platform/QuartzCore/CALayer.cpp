@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Platform/UIKit/UsageErrors.h"
+#include "Platform/Dispatch/MainThread.h"
+#include "Platform/Foundation/UsageErrors.h"
 
 #include "Platform/CoreGraphics/CGContext.h"
 

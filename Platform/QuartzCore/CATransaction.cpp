@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "Platform/UIKit/UsageErrors.h"
+#include "Platform/Dispatch/MainThread.h"
+#include "Platform/Foundation/UsageErrors.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "Platform/Testing/ScrollDelegateRecorder.h"
 
-#include "Platform/Dispatch/Clock.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/UIKit/UICollectionView.h"
 
 namespace platform {

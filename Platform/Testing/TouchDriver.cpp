@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "Platform/Dispatch/Clock.h"
 #include "Platform/Dispatch/ManualClock.h"
 #include "Platform/Dispatch/RunLoop.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/UsageErrors.h"
 #include "Platform/UIKit/TouchRouting.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "Platform/UIKit/UsageErrors.h"
 
 namespace platform {
 

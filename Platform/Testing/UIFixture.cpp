@@ -1,12 +1,12 @@
 #include "Platform/Testing/UIFixture.h"
 
+#include "Platform/Foundation/UsageErrors.h"
 #include "Platform/UIKit/InteractiveMovementRecord.h"
 #include "Platform/UIKit/TouchRouting.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIImpactFeedbackGenerator.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIScrollView.h"
-#include "Platform/UIKit/UsageErrors.h"
 
 namespace platform {
 

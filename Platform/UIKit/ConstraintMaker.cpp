@@ -1,7 +1,8 @@
 #include "Platform/UIKit/ConstraintMaker.h"
 
+#include "Platform/Dispatch/MainThread.h"
+#include "Platform/Foundation/UsageErrors.h"
 #include "Platform/UIKit/UIView.h"
-#include "Platform/UIKit/UsageErrors.h"
 
 namespace platform {
 

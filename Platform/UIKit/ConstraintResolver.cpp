@@ -7,8 +7,8 @@
 #include <optional>
 #include <set>
 
+#include "Platform/Foundation/UsageErrors.h"
 #include "Platform/UIKit/UIView.h"
-#include "Platform/UIKit/UsageErrors.h"
 
 namespace platform {
 

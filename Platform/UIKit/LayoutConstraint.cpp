@@ -1,7 +1,7 @@
 #include "Platform/UIKit/LayoutConstraint.h"
 
+#include "Platform/Dispatch/MainThread.h"
 #include "Platform/UIKit/UIView.h"
-#include "Platform/UIKit/UsageErrors.h"
 
 namespace platform {
 

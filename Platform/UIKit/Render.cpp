@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "Platform/Dispatch/MainThread.h"
 #include "Platform/UIKit/UIScreen.h"
-#include "Platform/UIKit/UsageErrors.h"
 
 namespace platform {
 

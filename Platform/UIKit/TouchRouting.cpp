@@ -4,11 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "Platform/Dispatch/MainThread.h"
 #include "Platform/Dispatch/RunLoop.h"
+#include "Platform/Foundation/UsageErrors.h"
 #include "Platform/UIKit/UIGestureRecognizer.h"
 #include "Platform/UIKit/UIScrollView.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "Platform/UIKit/UsageErrors.h"
 
 namespace platform {
 

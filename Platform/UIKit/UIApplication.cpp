@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "Platform/Dispatch/MainThread.h"
 #include "Platform/Dispatch/RunLoop.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "Platform/UIKit/UsageErrors.h"
 
 namespace platform {
 

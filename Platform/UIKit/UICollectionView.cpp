@@ -5,8 +5,9 @@
 #include <sstream>
 #include <tuple>
 
+#include "Platform/Dispatch/MainThread.h"
+#include "Platform/Foundation/UsageErrors.h"
 #include "Platform/UIKit/InteractiveMovementRecord.h"
-#include "Platform/UIKit/UsageErrors.h"
 
 namespace platform {
 

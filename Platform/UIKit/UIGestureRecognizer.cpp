@@ -6,7 +6,6 @@
 #include "Platform/UIKit/TouchRouting.h"
 #include "Platform/UIKit/UIView.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "Platform/UIKit/UsageErrors.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Platform/Dispatch/Clock.h"
+#include "Platform/Foundation/Clock.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Platform/Dispatch/Clock.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/UIKit/UIView.h"
 
 namespace platform {

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Platform/Dispatch/Clock.h"
+#include "Platform/Dispatch/MainThread.h"
 #include "Platform/Dispatch/RunLoop.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/UsageErrors.h"
 #include "Platform/UIKit/UIPanGestureRecognizer.h"
-#include "Platform/UIKit/UsageErrors.h"
 
 namespace platform {
 

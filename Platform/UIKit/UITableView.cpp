@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Platform/UIKit/UsageErrors.h"
+#include "Platform/Foundation/UsageErrors.h"
 
 namespace platform {
 

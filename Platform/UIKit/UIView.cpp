@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Dispatch/MainThread.h"
+#include "Platform/Foundation/UsageErrors.h"
 #include "Platform/UIKit/ConstraintResolver.h"
 #include "Platform/UIKit/UIGestureRecognizer.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
-#include "Platform/UIKit/UsageErrors.h"
 
 namespace platform {
 

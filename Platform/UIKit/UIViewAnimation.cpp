@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "Platform/Dispatch/DispatchQueue.h"
+#include "Platform/Dispatch/MainThread.h"
 #include "Platform/UIKit/UIView.h"
-#include "Platform/UIKit/UsageErrors.h"
 
 namespace platform {
 

@@ -182,24 +182,24 @@ TEST_F(BundleTest, LibraryBundleFromOverrideThenEnvironment) {
 }
 
 // The build places a library's resources beside its shared object; the look-up finds the
-// loaded object itself. The platform library is loaded in this test, so its folder is used.
+// loaded object itself. The Foundation library is loaded in this test, so its folder is used.
 TEST_F(BundleTest, LibraryBundleBesideTheLoadedSharedObject) {
     Dl_info info{};
     ASSERT_NE(::dladdr(reinterpret_cast<void*>(&Bundle::forLibrary), &info), 0);
     fs::path library = fs::canonical(info.dli_fname);
-    ASSERT_EQ(library.filename(), "libPlatform.so");
-    fs::path resources = library.parent_path() / "Platform.resources";
+    ASSERT_EQ(library.filename().string().rfind("libPlatformFoundation.so", 0), 0u) << library;
+    fs::path resources = library.parent_path() / "PlatformFoundation.resources";
     if (fs::exists(resources)) GTEST_SKIP() << "the platform ships resources of its own";
-    EXPECT_FALSE(Bundle::forLibrary("Platform"));
+    EXPECT_FALSE(Bundle::forLibrary("PlatformFoundation"));
 
     touch(resources / "probe.txt");
-    auto bundle = Bundle::forLibrary("Platform");
+    auto bundle = Bundle::forLibrary("PlatformFoundation");
     std::optional<std::string> probe = bundle ? bundle->pathForResource("probe", "txt") : std::nullopt;
     std::error_code error;
     fs::path found = bundle ? fs::canonical(bundle->bundlePath(), error) : fs::path();
     fs::remove_all(resources);
     ASSERT_TRUE(bundle);
-    EXPECT_EQ(found, fs::canonical(library.parent_path()) / "Platform.resources");
+    EXPECT_EQ(found, fs::canonical(library.parent_path()) / "PlatformFoundation.resources");
     EXPECT_TRUE(probe);
 }
 

@@ -2,7 +2,7 @@
 // plus the time advanced.
 #include <gtest/gtest.h>
 
-#include "Platform/Dispatch/Clock.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Testing/PlatformTestFixture.h"
 

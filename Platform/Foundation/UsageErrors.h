@@ -15,8 +15,4 @@ public:
     static void clear();
 };
 
-// Views and layers are used from the main thread only; checked in debug builds. A main
-// run loop that is not bound to any thread yet accepts every caller.
-void assertMainThread();
-
 }  // namespace platform

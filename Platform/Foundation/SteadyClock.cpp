@@ -1,4 +1,4 @@
-#include "Platform/Dispatch/SteadyClock.h"
+#include "Platform/Foundation/SteadyClock.h"
 
 #include <chrono>
 

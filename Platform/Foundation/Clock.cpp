@@ -1,8 +1,8 @@
-#include "Platform/Dispatch/Clock.h"
+#include "Platform/Foundation/Clock.h"
 
 #include <mutex>
 
-#include "Platform/Dispatch/SteadyClock.h"
+#include "Platform/Foundation/SteadyClock.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The default clock: std::chrono::steady_clock for due times, the system clock for wall time.
-#include "Platform/Dispatch/Clock.h"
+#include "Platform/Foundation/Clock.h"
 
 namespace platform {
 
