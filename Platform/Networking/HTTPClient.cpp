@@ -1,6 +1,9 @@
 #include "Platform/Networking/HTTPClient.h"
 
 #include <curl/curl.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +12,11 @@
 #include <chrono>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Platform/Foundation/FileManager.h"
@@ -42,6 +47,38 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+bool isDecimal(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The status code of a status line ("HTTP/1.1 200 OK"), or 0.
+long statusOf(std::string_view line) {
+    const size_t space = line.find(' ');
+    if (space == std::string_view::npos || line.size() < space + 4) return 0;
+    const std::string_view code = line.substr(space + 1, 3);
+    return isDecimal(code) ? std::stol(std::string(code)) : 0;
+}
+
+// The local port a socket is bound to, or -1.
+int localPortOf(curl_socket_t socket) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return -1;
+    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return -1;
+}
+
+// Bytes the connection has received so far (TLS records and header bytes included), or
+// none when the kernel does not say.
+std::optional<uint64_t> bytesReceivedOn(curl_socket_t socket) {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return std::nullopt;
+    if (length < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received) return std::nullopt;
+    return info.tcpi_bytes_received;
+}
+
 class Transfer;
 
 // The one worker: a curl multi handle and the thread that drives it. Leaked on purpose so
@@ -69,6 +106,25 @@ public:
         curl_multi_wakeup(multi_);
     }
 
+    // curl opens and closes its sockets through these, so the worker knows them all: a
+    // request finds the connection it goes out on (new or kept alive) by its local port.
+    static curl_socket_t openSocket(void* context, curlsocktype, curl_sockaddr* address) {
+        const curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (socket != CURL_SOCKET_BAD) static_cast<Engine*>(context)->sockets_.insert(socket);
+        return socket;
+    }
+    static int closeSocket(void* context, curl_socket_t socket) {
+        static_cast<Engine*>(context)->sockets_.erase(socket);
+        return ::close(socket);
+    }
+    curl_socket_t socketOnLocalPort(int port) const {
+        for (curl_socket_t socket : sockets_) {
+            if (localPortOf(socket) == port) return socket;
+        }
+        return CURL_SOCKET_BAD;
+    }
+    bool isOpen(curl_socket_t socket) const { return sockets_.count(socket) != 0; }
+
 private:
     Engine() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -83,6 +139,7 @@ private:
     std::vector<std::shared_ptr<Transfer>> cancels_;
     CURLM* multi_ = nullptr;
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;
+    std::unordered_set<curl_socket_t> sockets_;  // worker only
 };
 
 class Transfer : public Cancellable, public std::enable_shared_from_this<Transfer> {
@@ -101,12 +158,43 @@ public:
     int writeErrno = 0;
     double lastProgress = -1;
     std::vector<std::pair<std::string, std::string>> headers;
-    // When a byte (header or body) last arrived; the idle time-out counts from here.
+    // When a byte last arrived on the connection; the idle time-out counts from here.
     std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
+    curl_socket_t connection = CURL_SOCKET_BAD;  // the current request's
+    std::optional<uint64_t> bytesOnConnection;
     bool idleTimedOut = false;
+    // The header phase: from the start until the final response's header fields are in.
+    std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
+    bool headerPhaseOver = false;
+    bool headerTimedOut = false;
+
+    // The response being read: its status, whether curl follows it elsewhere, its length.
+    long blockStatus = 0;
+    bool blockRedirects = false;
+    std::optional<int64_t> declaredLength;
+    // Why the header fields were refused (a length that cannot be trusted), if they were.
+    std::string refusedHeader;
+    // Requests sent and header blocks read to their end: a request whose response never
+    // got that far met something that is not an HTTP response.
+    int requestsSent = 0;
+    int headerBlocksEnded = 0;
+
+    // Worker: samples the connection's received-byte count; any change is activity.
+    void noteConnectionBytes(std::chrono::steady_clock::time_point now) {
+        if (connection == CURL_SOCKET_BAD || !Engine::instance().isOpen(connection)) return;
+        const std::optional<uint64_t> bytes = bytesReceivedOn(connection);
+        if (bytes && bytes != bytesOnConnection) {
+            bytesOnConnection = bytes;
+            lastActivity = now;
+        }
+    }
 
     bool isIdleTooLong(std::chrono::steady_clock::time_point now) const {
         return settings.idleTimeout > 0 && now - lastActivity > std::chrono::duration<double>(settings.idleTimeout);
+    }
+    bool isHeaderPhaseTooLong(std::chrono::steady_clock::time_point now) const {
+        return !headerPhaseOver && settings.headerTimeout > 0 &&
+               now - startedAt > std::chrono::duration<double>(settings.headerTimeout);
     }
 
     ~Transfer() override {
@@ -142,6 +230,7 @@ public:
 
     static size_t onBody(char* data, size_t size, size_t count, void* context);
     static size_t onHeader(char* data, size_t size, size_t count, void* context);
+    static int onRequest(void* context, char*, char*, int, int localPort);
 
 private:
     void postProgress(double fraction);
@@ -151,6 +240,7 @@ private:
     }
     void conclude(CURLcode code, bool cancelledByHandle);
     std::optional<NSError> place(const URL& temporaryURL, const HTTPResponse& response, URL& destination);
+    bool noteContentLength(std::string_view value);
 
     mutable std::mutex stateMutex_;
     bool cancelRequested_ = false;
@@ -166,6 +256,7 @@ size_t Transfer::onBody(char* data, size_t size, size_t count, void* context) {
     auto* self = static_cast<Transfer*>(context);
     const size_t length = size * count;
     self->lastActivity = std::chrono::steady_clock::now();
+    self->headerPhaseOver = true;
     // Counted here: bodies without a length slip past curl's own size limit.
     if (self->request.maximumBodySize &&
         self->received + static_cast<int64_t>(length) > *self->request.maximumBodySize) {
@@ -203,14 +294,62 @@ size_t Transfer::onHeader(char* data, size_t size, size_t count, void* context) 
     self->lastActivity = std::chrono::steady_clock::now();
     std::string_view line(data, length);
     if (line.size() >= 5 && line.substr(0, 5) == "HTTP/") {
-        self->headers.clear();  // a new response (after a redirect or an interim status)
+        // A new response (after a redirect or an interim status).
+        self->headers.clear();
+        self->blockStatus = statusOf(line);
+        self->blockRedirects = false;
+        self->declaredLength.reset();
+        return length;
+    }
+    if (line == "\r\n" || line == "\n") {
+        ++self->headerBlocksEnded;
+        if (self->blockStatus >= 200 && !self->blockRedirects) self->headerPhaseOver = true;
         return length;
     }
     const size_t colon = line.find(':');
     if (colon != std::string_view::npos && colon > 0) {
-        self->headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+        std::string name = trim(line.substr(0, colon));
+        std::string value = trim(line.substr(colon + 1));
+        // Refused here, before curl trusts a length it cannot hold or the last of several.
+        if (equalsIgnoringCase(name, "Content-Length") && !self->noteContentLength(value)) return 0;
+        if (equalsIgnoringCase(name, "Location") && self->blockStatus / 100 == 3) self->blockRedirects = true;
+        self->headers.emplace_back(std::move(name), std::move(value));
     }
     return length;
+}
+
+// One Content-Length field (a list of values allowed): every value must be a plain decimal
+// number of at most 63 bits, and equal to every other one the response declares.
+bool Transfer::noteContentLength(std::string_view field) {
+    size_t begin = 0;
+    while (begin <= field.size()) {
+        const size_t comma = std::min(field.find(',', begin), field.size());
+        const std::string value = trim(field.substr(begin, comma - begin));
+        int64_t parsed = 0;
+        bool fits = isDecimal(value);
+        for (size_t i = 0; fits && i < value.size(); ++i) {
+            fits = !__builtin_mul_overflow(parsed, 10, &parsed) && !__builtin_add_overflow(parsed, value[i] - '0', &parsed);
+        }
+        if (!fits) {
+            refusedHeader = "the declared length is not a decimal number of at most 63 bits";
+            return false;
+        }
+        if (declaredLength && *declaredLength != parsed) {
+            refusedHeader = "conflicting declared lengths";
+            return false;
+        }
+        declaredLength = parsed;
+        begin = comma + 1;
+    }
+    return true;
+}
+
+int Transfer::onRequest(void* context, char*, char*, int, int localPort) {
+    auto* self = static_cast<Transfer*>(context);
+    ++self->requestsSent;
+    self->connection = Engine::instance().socketOnLocalPort(localPort);
+    self->bytesOnConnection.reset();
+    return CURL_PREREQFUNC_OK;
 }
 
 void Transfer::postProgress(double fraction) {
@@ -269,8 +408,10 @@ std::optional<NSError> Transfer::start() {
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(std::max(1.0, settings.connectTimeout * 1000.0)));
-    // The idle time-out is the worker's own (curl's low-speed check averages over seconds).
+    // The idle time-out is the worker's own (curl's low-speed check averages over seconds),
+    // and so is the cap on the header phase.
     lastActivity = std::chrono::steady_clock::now();
+    startedAt = lastActivity;
     if (request.maximumBodySize) {
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*request.maximumBodySize));
     }
@@ -294,6 +435,12 @@ std::optional<NSError> Transfer::start() {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::onRequest);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Engine::openSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &Engine::instance());
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Engine::closeSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &Engine::instance());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
     return std::nullopt;
 }
@@ -385,6 +532,9 @@ void Transfer::conclude(CURLcode code, bool cancelledByHandle) {
     }
 
     if (code != CURLE_OK) {
+        if (!refusedHeader.empty()) {
+            return fail(makeHTTPClientError(HTTPClientErrorCode::transport, url, refusedHeader), response);
+        }
         if (tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             return fail(makeHTTPClientError(HTTPClientErrorCode::tooLarge, url, ""), response);
         }
@@ -395,6 +545,18 @@ void Transfer::conclude(CURLcode code, bool cancelledByHandle) {
             return fail(makeHTTPClientError(HTTPClientErrorCode::transport, url, "no data received within the idle time-out"),
                         response);
         }
+        if (headerTimedOut) {
+            return fail(makeHTTPClientError(HTTPClientErrorCode::transport, url,
+                                            "the response's header fields did not arrive within the time-out"),
+                        response);
+        }
+        // curl's codes for what is not an HTTP response (HTTP/0.9, a garbled status line, a
+        // line too long to hold), when a request sent got no readable header block back.
+        const bool unreadable = code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_WEIRD_SERVER_REPLY ||
+                                code == CURLE_OUT_OF_MEMORY;
+        if (unreadable && requestsSent > headerBlocksEnded) {
+            return fail(makeHTTPClientError(HTTPClientErrorCode::badResponse, url, ""));
+        }
         if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_TOO_MANY_REDIRECTS) {
             return fail(makeHTTPClientError(HTTPClientErrorCode::redirectRefused, url, curl_easy_strerror(code)));
         }
@@ -402,6 +564,11 @@ void Transfer::conclude(CURLcode code, bool cancelledByHandle) {
         return fail(makeHTTPClientError(HTTPClientErrorCode::transport, url, curl_easy_strerror(code)));
     }
     if (!response) return fail(makeHTTPClientError(HTTPClientErrorCode::transport, url, "no response"));
+    const bool bodyExpected = request.method != "HEAD" && response->statusCode != 204 && response->statusCode != 304;
+    if (bodyExpected && declaredLength && received < *declaredLength) {
+        return fail(makeHTTPClientError(HTTPClientErrorCode::transport, url, "the body is shorter than its declared length"),
+                    response);
+    }
     if (request.validation == ValidationType::successCodes &&
         (response->statusCode < 200 || response->statusCode > 299)) {
         return fail(makeHTTPClientError(HTTPClientErrorCode::statusRefused, url,
@@ -468,16 +635,19 @@ void Engine::run() {
             active_.erase(found);
             transfer->finish(code, false);
         }
-        // Transfers that received nothing for too long end as transport failures.
+        // Transfers that received nothing for too long, or whose header fields take too
+        // long, end as transport failures.
         const auto now = std::chrono::steady_clock::now();
-        std::vector<std::shared_ptr<Transfer>> idle;
+        std::vector<std::shared_ptr<Transfer>> overdue;
         for (auto& [easy, transfer] : active_) {
-            if (transfer->isIdleTooLong(now)) idle.push_back(transfer);
+            transfer->noteConnectionBytes(now);
+            transfer->idleTimedOut = transfer->isIdleTooLong(now);
+            transfer->headerTimedOut = !transfer->idleTimedOut && transfer->isHeaderPhaseTooLong(now);
+            if (transfer->idleTimedOut || transfer->headerTimedOut) overdue.push_back(transfer);
         }
-        for (auto& transfer : idle) {
+        for (auto& transfer : overdue) {
             curl_multi_remove_handle(multi_, transfer->easy);
             active_.erase(transfer->easy);
-            transfer->idleTimedOut = true;
             transfer->finish(CURLE_OPERATION_TIMEDOUT, false);
         }
         curl_multi_poll(multi_, nullptr, 0, active_.empty() ? 1000 : 50, nullptr);

@@ -4,7 +4,9 @@
 //
 // Rules every request follows: http and https only; at most 10 redirects, and from an
 // https URL only to https; TLS peer and host verification always on; no signals; no
-// environment proxy for loopback hosts; no header fields beyond the request's own.
+// environment proxy for loopback hosts; no header fields beyond the request's own. A declared
+// length must be one plain decimal number that fits 63 bits (repeats only if equal), and the
+// body must be as long; what is not an HTTP response fails as a bad response.
 // The body goes to a new file in the private temporary folder and reaches its destination
 // only after transport success and validation; every failure removes it, so a partial or
 // refused body never reaches the destination and a previous file there stays intact.
@@ -33,6 +35,9 @@ public:
     struct Settings {
         double connectTimeout = 60;  // seconds
         double idleTimeout = 60;     // seconds without a received byte; 0 or less: none
+        // Seconds from the start until the final response's header fields are in, however
+        // steadily they arrive; 0 or less: none.
+        double headerTimeout = 60;
         // A PEM file of extra trusted certificates (tests' own authority).
         std::optional<std::string> trustedCertificatesFile;
     };

@@ -11,6 +11,7 @@ const char* kindText(HTTPClientErrorCode code) {
         case HTTPClientErrorCode::transport: return "transport failure";
         case HTTPClientErrorCode::redirectRefused: return "redirect refused";
         case HTTPClientErrorCode::statusRefused: return "status refused";
+        case HTTPClientErrorCode::badResponse: return "bad response from the server";
         case HTTPClientErrorCode::storingFile: return "could not store the file";
         case HTTPClientErrorCode::tooLarge: return "response too large";
     }

@@ -15,6 +15,7 @@ enum class HTTPClientErrorCode : int64_t {
     transport = -1005,        // connection, TLS, time-out, truncated or cut-off body
     redirectRefused = -1007,  // too many, or to a refused scheme
     statusRefused = -1011,    // the final status failed the validation
+    badResponse = -1017,      // what came back is not an HTTP response (status line unreadable)
     storingFile = -3000,      // writing the body or placing the file failed
     tooLarge = -1103,         // the body is over the request's maximum
 };

@@ -113,6 +113,16 @@ int connectionOf(const httplib::Request& request) {
     return -1;
 }
 
+// Swaps the connection for /dev/null under the same number, so the server library's own
+// response and its close later go there and never touch another descriptor. Dropping the
+// socket's last reference closes it (or resets it, with a zero linger time set).
+void detachConnection(int fd) {
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null < 0) return;
+    ::dup2(null, fd);
+    ::close(null);
+}
+
 }  // namespace
 
 void LoopbackHTTPServer::Gate::release() {
@@ -350,18 +360,36 @@ void LoopbackHTTPServer::addReset(const std::string& path) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->routes[path] = [](const httplib::Request& request, httplib::Response&) {
         const int fd = connectionOf(request);
-        const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (fd < 0 || null < 0) {
-            if (null >= 0) ::close(null);
-            return;
-        }
-        // With a zero linger time, dropping the socket's last reference sends a reset. The
-        // socket is swapped for /dev/null under the same number, so the server library's
-        // response and its close later go there and never touch another descriptor.
+        if (fd < 0) return;
+        // With a zero linger time, dropping the socket's last reference sends a reset.
         const linger reset{1, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-        ::dup2(null, fd);
-        ::close(null);
+        detachConnection(fd);
+    };
+}
+
+void LoopbackHTTPServer::addRaw(const std::string& path, std::string response, size_t pieceSize,
+                                double intervalSeconds) {
+    auto shared = std::make_shared<std::string>(std::move(response));
+    if (pieceSize == 0) pieceSize = shared->size();
+    Impl* impl = impl_.get();
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->routes[path] = [shared, pieceSize, intervalSeconds, impl](const httplib::Request& request,
+                                                                    httplib::Response&) {
+        const int fd = connectionOf(request);
+        if (fd < 0) return;
+        for (size_t offset = 0; offset < shared->size(); offset += pieceSize) {
+            if (offset > 0 && intervalSeconds > 0) {
+                std::unique_lock<std::mutex> wait(impl->mutex);
+                if (impl->stopped.wait_for(wait, std::chrono::duration<double>(intervalSeconds),
+                                           [impl] { return impl->stopping; })) {
+                    break;
+                }
+            }
+            const size_t piece = std::min(pieceSize, shared->size() - offset);
+            if (::send(fd, shared->data() + offset, piece, MSG_NOSIGNAL) != static_cast<ssize_t>(piece)) break;
+        }
+        detachConnection(fd);
     };
 }
 

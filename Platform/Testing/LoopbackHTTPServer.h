@@ -4,7 +4,7 @@
 // IP 127.0.0.1 and "localhost"; clients trust it through certificateFile().
 //
 // Each server has its own route table (exact raw path, query ignored) and request log.
-// Misbehaving routes (truncated, cut-off chunked, drip, stall, gate, reset) exist to exercise
+// Misbehaving routes (truncated, cut-off chunked, drip, stall, gate, reset, raw) exist to exercise
 // clients; every wait inside them is bounded, and stop() releases them all.
 #include <chrono>
 #include <condition_variable>
@@ -76,6 +76,10 @@ public:
     void addRedirect(const std::string& path, std::string location, int status = 302);
     // Reads the request, then resets the connection: no byte of a response is sent.
     void addReset(const std::string& path);
+    // Plain port only: writes `response` on the connection as it stands (status line, header
+    // fields and body, well-formed or not), in pieces of `pieceSize` bytes `intervalSeconds`
+    // apart (0: all at once), then closes the connection.
+    void addRaw(const std::string& path, std::string response, size_t pieceSize = 0, double intervalSeconds = 0);
 
     std::vector<LoggedRequest> requests() const;
     size_t requestCount(const std::string& path) const;

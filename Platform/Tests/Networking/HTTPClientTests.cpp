@@ -246,6 +246,95 @@ TEST_F(HTTPClientTest, Redirects) {
     EXPECT_EQ(server->requestCount("/target"), 2u);
 }
 
+// Responses whose length or status line cannot be trusted: none may count as a download.
+TEST_F(HTTPClientTest, UntrustworthyLengthsAndStatusLinesFailAndPlaceNothing) {
+    const std::string body = patternBody(106);
+    auto withHeader = [&](const std::string& fields) { return "HTTP/1.1 200 OK\r\n" + fields + "\r\n" + body; };
+    struct Case {
+        const char* path;
+        std::string response;  // sent as it stands, then the connection closes
+        std::optional<HTTPClientErrorCode> failure;
+    };
+    const Case cases[] = {
+        {"/beyond-64-bits", withHeader("Content-Length: 99999999999999999999999\r\n"), HTTPClientErrorCode::transport},
+        {"/just-beyond-63-bits", withHeader("Content-Length: 9223372036854775808\r\n"), HTTPClientErrorCode::transport},
+        {"/shorter-than-declared", withHeader("Content-Length: 200\r\n"), HTTPClientErrorCode::transport},
+        {"/two-lengths", withHeader("Content-Length: 106\r\nContent-Length: 3\r\n"), HTTPClientErrorCode::transport},
+        {"/two-lengths-in-one-field", withHeader("Content-Length: 106, 3\r\n"), HTTPClientErrorCode::transport},
+        {"/signed-length", withHeader("Content-Length: +106\r\n"), HTTPClientErrorCode::transport},
+        {"/length-with-text", withHeader("Content-Length: 106 bytes\r\n"), HTTPClientErrorCode::transport},
+        {"/same-length-twice", withHeader("Content-Length: 106\r\ncontent-length: 106, 106\r\n"), std::nullopt},
+        {"/garbage-status", "GARBAGE\r\n\r\n" + body, HTTPClientErrorCode::badResponse},
+        {"/no-status-line", body, HTTPClientErrorCode::badResponse},
+        {"/status-code-of-four-digits", "HTTP/1.1 2000 OK\r\nContent-Length: 106\r\n\r\n" + body,
+         HTTPClientErrorCode::badResponse},
+        {"/over-long-status-line", "HTTP/1.1 200 " + std::string(300000, 'O'), HTTPClientErrorCode::badResponse},
+    };
+    for (const Case& c : cases) server->addRaw(c.path, c.response);
+    server->addRedirect("/redirect-to-garbage", "/garbage-status");
+
+    std::vector<std::pair<std::string, std::optional<HTTPClientErrorCode>>> requests;
+    for (const Case& c : cases) requests.emplace_back(c.path, c.failure);
+    requests.emplace_back("/redirect-to-garbage", HTTPClientErrorCode::badResponse);
+    for (const auto& [path, failure] : requests) {
+        for (bool previousFile : {false, true}) {
+            SCOPED_TRACE(path + (previousFile ? " over a previous file" : " to no file"));
+            const std::string destination = destinationFolder + path + (previousFile ? "-old" : "-none");
+            if (previousFile) writeFile(destination, "previous");
+            auto recorder = std::make_shared<CallbackRecorder>();
+            client->download(makeRequest(server->url(path), recorder, destination));
+            ASSERT_TRUE(recorder->waitForCompletion());
+            const DownloadResponse response = recorder->response();
+            if (!failure) {
+                ASSERT_TRUE(response.result.ok()) << response.result.error().description();
+                EXPECT_TRUE(readFile(destination) == body);
+                continue;
+            }
+            ASSERT_FALSE(response.result.ok());
+            const std::string description = response.result.error().description();
+            EXPECT_TRUE(isHTTPClientError(response.result.error(), *failure)) << description;
+            if (*failure == HTTPClientErrorCode::badResponse) {
+                EXPECT_NE(description.find("bad response from the server"), std::string::npos) << description;
+            }
+            EXPECT_EQ(description.find("redirect refused"), std::string::npos) << description;
+            EXPECT_EQ(readFile(destination), previousFile ? "previous" : "");
+            EXPECT_EQ(FileManager::itemExists(destination), previousFile);
+            EXPECT_TRUE(leftoverTemporaryFiles().empty());
+        }
+    }
+}
+
+// The idle time-out counts every byte received, even within a header line; the header
+// phase as a whole still has its own cap.
+TEST_F(HTTPClientTest, TheIdleTimeOutCountsEveryByteAndTheHeaderPhaseHasACap) {
+    HTTPClient::Settings settings = client->settings();
+    settings.idleTimeout = 0.4;
+    settings.headerTimeout = 4;
+    client->setSettings(settings);
+    // A byte every 0.03 s: each line takes longer than the idle time-out, all of them less
+    // than the header cap.
+    const std::string fields = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nX-Padding: " + std::string(20, 'a') + "\r\n";
+    server->addRaw("/dribbled", fields + "\r\nbody", 1, 0.03);
+    server->addRaw("/endless-header", fields + "X-Padding: " + std::string(10000, 'a'), 1, 0.03);
+
+    auto dribbled = std::make_shared<CallbackRecorder>();
+    client->download(makeRequest(server->url("/dribbled"), dribbled, destinationFolder + "/dribbled"));
+    auto endless = std::make_shared<CallbackRecorder>();
+    client->download(makeRequest(server->url("/endless-header"), endless, destinationFolder + "/endless"));
+
+    ASSERT_TRUE(dribbled->waitForCompletion());
+    ASSERT_TRUE(dribbled->response().result.ok()) << dribbled->response().result.error().description();
+    EXPECT_EQ(readFile(destinationFolder + "/dribbled"), "body");
+
+    ASSERT_TRUE(endless->waitForCompletion());
+    const DownloadResponse response = endless->response();
+    ASSERT_FALSE(response.result.ok());
+    EXPECT_TRUE(isHTTPClientError(response.result.error(), HTTPClientErrorCode::transport));
+    EXPECT_NE(response.result.error().description().find("header fields did not arrive"), std::string::npos)
+        << response.result.error().description();
+    EXPECT_FALSE(FileManager::itemExists(destinationFolder + "/endless"));
+}
+
 TEST_F(HTTPClientTest, CancellingAGatedTransferGivesOneCancelledCompletion) {
     auto gate = server->addGated("/gated", patternBody(10000), 2000);
     auto recorder = std::make_shared<CallbackRecorder>();
