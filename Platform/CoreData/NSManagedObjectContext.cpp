@@ -26,25 +26,19 @@ bool NSManagedObjectContext::onOwnQueue() const {
            RunLoop::main().isBoundToCurrentThread();
 }
 
-void NSManagedObjectContext::performAndWait(const std::function<void()>& block) {
-    if (!block) return;
+namespace {
+std::atomic<double> mainQueueWaitSeconds{30.0};
+}  // namespace
+
+double NSManagedObjectContext::mainQueueWaitLimit() { return mainQueueWaitSeconds.load(); }
+
+void NSManagedObjectContext::setMainQueueWaitLimit(double seconds) { mainQueueWaitSeconds.store(seconds); }
+
+bool NSManagedObjectContext::performAndWait(const std::function<void()>& block) {
+    if (!block) return true;
     if (!onOwnQueue()) {
-        struct Waiter {
-            std::mutex mutex;
-            std::condition_variable done;
-            bool finished = false;
-        };
-        auto waiter = std::make_shared<Waiter>();
         auto self = strongSelf<NSManagedObjectContext>();
-        RunLoop::main().post([self, waiter, &block] {
-            self->performAndWait(block);
-            std::lock_guard<std::mutex> lock(waiter->mutex);
-            waiter->finished = true;
-            waiter->done.notify_all();
-        });
-        std::unique_lock<std::mutex> lock(waiter->mutex);
-        waiter->done.wait(lock, [&] { return waiter->finished; });
-        return;
+        return RunLoop::main().postAndWait([&] { self->performAndWait(block); }, mainQueueWaitLimit());
     }
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     ++blockDepth_;
@@ -53,6 +47,7 @@ void NSManagedObjectContext::performAndWait(const std::function<void()>& block) 
         ~EndBlock() { context->endBlock(); }
     } endBlock{this};
     block();
+    return true;
 }
 
 void NSManagedObjectContext::endBlock() {

@@ -1,8 +1,9 @@
 #pragma once
 // A scratch pad of managed objects over the store. A main-queue context belongs to the main
 // thread (the main run loop's): performAndWait runs its block at once there and, from any
-// other thread, posts it to the main queue and waits (so a main thread blocked on that
-// thread deadlocks). A private-queue context runs its blocks on the calling thread, one at a
+// other thread, posts it to the main queue and waits for the main thread to run it, at most
+// mainQueueWaitLimit() seconds (a main loop nobody drives fails the call instead of hanging
+// it). A private-queue context runs its blocks on the calling thread, one at a
 // time; inside a block, its first store access takes the store's writer lock and opens
 // BEGIN IMMEDIATE, held until the save commits or the block ends (a look-up and the write it
 // decides on see one store state).
@@ -58,8 +59,14 @@ public:
     NSMergePolicy mergePolicy() const { return mergePolicy_.load(); }
     void setMergePolicy(NSMergePolicy policy) { mergePolicy_ = policy; }
 
-    // Runs `block` on the context's queue and returns when it has finished.
-    void performAndWait(const std::function<void()>& block);
+    // Runs `block` on the context's queue and returns when it has finished: true. False when
+    // the block could not run: a main-queue context called off the main thread while the main
+    // run loop did not start it within mainQueueWaitLimit() (it is dropped, never run later).
+    bool performAndWait(const std::function<void()>& block);
+    // How long, in seconds of real time, a call off the main thread waits for the main run
+    // loop to start its block (30 by default; tests lower it).
+    static double mainQueueWaitLimit();
+    static void setMainQueueWaitLimit(double seconds);
 
     Result<std::vector<std::shared_ptr<NSManagedObject>>> fetch(const NSFetchRequest& request);
     void insert(const std::shared_ptr<NSManagedObject>& object);

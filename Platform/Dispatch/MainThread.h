@@ -1,7 +1,6 @@
 #pragma once
-// The main-thread check of views and layers: they are used from the main thread only,
-// checked in debug builds. A main run loop that is not bound to any thread yet accepts every
-// caller.
+// The main-thread check of views and layers: they are used from the main thread only (the
+// main run loop's, see RunLoop.h), checked in debug builds.
 
 namespace platform {
 

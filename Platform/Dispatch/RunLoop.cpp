@@ -3,6 +3,9 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <memory>
+
+#include <unistd.h>
 
 #include "Platform/Dispatch/ManualClock.h"
 #include "Platform/Foundation/Clock.h"
@@ -24,6 +27,11 @@ std::chrono::steady_clock::time_point realDeadlineAfter(double seconds) {
                std::chrono::duration<double>(seconds));
 }
 
+bool onInitialThread() {
+    static thread_local const bool initial = ::gettid() == ::getpid();
+    return initial;
+}
+
 }  // namespace
 
 RunLoop& RunLoop::main() {
@@ -34,13 +42,16 @@ RunLoop& RunLoop::main() {
 
 void RunLoop::bindToCurrentThread() { thread_.store(std::this_thread::get_id()); }
 
-bool RunLoop::isBoundToCurrentThread() const { return thread_.load() == std::this_thread::get_id(); }
+void RunLoop::bindToInitialThread() { thread_.store(std::thread::id{}); }
+
+bool RunLoop::isBoundToCurrentThread() const {
+    const auto bound = thread_.load();
+    if (bound == std::thread::id{}) return onInitialThread();
+    return bound == std::this_thread::get_id();
+}
 
 bool RunLoop::claim() {
-    std::thread::id none{};
-    const auto self = std::this_thread::get_id();
-    if (thread_.compare_exchange_strong(none, self)) return true;
-    if (none == self) return true;
+    if (isBoundToCurrentThread()) return true;
     assert(false && "the main run loop is run only by the main thread");
     return false;
 }
@@ -52,6 +63,48 @@ void RunLoop::post(std::function<void()> block) {
         queue_.push_back(std::move(block));
     }
     wake_.notify_all();
+}
+
+bool RunLoop::postAndWait(const std::function<void()>& block, double limitSeconds) {
+    if (!block) return true;
+    if (isBoundToCurrentThread()) {
+        block();
+        return true;
+    }
+    // The posted block starts only while the waiter still waits; a waiter that gave up has
+    // dropped it, and `block` (the caller's) may be gone by then.
+    struct Handoff {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool started = false;
+        bool finished = false;
+        bool dropped = false;
+    };
+    auto handoff = std::make_shared<Handoff>();
+    post([handoff, &block] {
+        {
+            std::lock_guard<std::mutex> lock(handoff->mutex);
+            if (handoff->dropped) return;
+            handoff->started = true;
+        }
+        handoff->changed.notify_all();
+        struct Finish {
+            Handoff& handoff;
+            ~Finish() {
+                std::lock_guard<std::mutex> lock(handoff.mutex);
+                handoff.finished = true;
+                handoff.changed.notify_all();
+            }
+        } finish{*handoff};
+        block();
+    });
+    std::unique_lock<std::mutex> lock(handoff->mutex);
+    if (!handoff->changed.wait_until(lock, realDeadlineAfter(limitSeconds), [&] { return handoff->started; })) {
+        handoff->dropped = true;
+        return false;
+    }
+    handoff->changed.wait(lock, [&] { return handoff->finished; });
+    return true;
 }
 
 void RunLoop::drainQueue() {

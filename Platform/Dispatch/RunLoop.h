@@ -1,8 +1,10 @@
 #pragma once
 // The main run loop: the main queue's blocks, the timers (and main-queue asyncAfter blocks)
 // and the end-of-turn hooks (the UI's layout and display pass). The main thread is the one
-// that drives it: bound by bindToCurrentThread() (the test main does this) or by the first
-// call that runs it. Only that thread runs it; any thread may post to it.
+// that drives it: the process's initial thread (the one the process starts on) unless
+// bindToCurrentThread() names another (the test main binds the test thread). Only that
+// thread runs it; any thread may post to it. Nothing queued runs until that thread drives
+// the loop (runFor, runUntil, runUntilIdle).
 //
 // A turn: drain the queue (blocks queued while draining run in the same drain), run the
 // end-of-turn hooks, then fire one due timer and start over, until nothing is queued or due.
@@ -28,6 +30,8 @@ public:
 
     // Binds the loop to the calling thread, which becomes the main thread.
     void bindToCurrentThread();
+    // Returns to the default: the process's initial thread is the main thread.
+    void bindToInitialThread();
     bool isBoundToCurrentThread() const;
 
     // Runs queued blocks, due timers and the end-of-turn hooks until nothing is queued or due.
@@ -46,6 +50,10 @@ public:
 
     // Queues a block (any thread). DispatchQueue::main().async goes through here.
     void post(std::function<void()> block);
+    // From the main thread: runs `block` at once. From another thread: posts it and waits at
+    // most `limitSeconds` of real time for the loop to start it, then for it to end. A block
+    // not started by then is dropped (it never runs) and false is returned.
+    bool postAndWait(const std::function<void()>& block, double limitSeconds);
 
     // Scheduled work on the clock's scale (used by queues, timers and the manual clock).
     // Entries due at the same time run in the order scheduled. Returns an id for cancel().

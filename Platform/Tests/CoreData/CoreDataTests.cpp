@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Platform/CoreData/NSPersistentContainer.h"
+#include "Platform/Dispatch/RunLoop.h"
 #include "Platform/Foundation/StandardFolders.h"
 #include "Platform/Testing/PlatformTestFixture.h"
 
@@ -405,18 +406,89 @@ TEST_F(CoreDataTest, LookUpAndInsertOfOneKeyFromManyThreadsMakeOneRow) {
     EXPECT_EQ(container->viewContext()->fetch(NSFetchRequest("Item")).value().size(), 1u);
 }
 
-TEST_F(CoreDataTest, MainContextBlocksFromAWorkerRunOnTheMainThread) {
+// Who is the main thread, who calls the main context, and whether anyone drives the loop.
+struct MainQueueCase {
+    const char* name;
+    enum class Main { testMainBind, initialThread, driverThread } main;
+    bool callFromWorker;
+    bool driven;  // the test thread drives the loop while the worker waits
+    bool ran;
+};
+
+class MainQueueContextTest : public CoreDataTest, public ::testing::WithParamInterface<MainQueueCase> {
+protected:
+    void TearDown() override {
+        RunLoop::main().bindToCurrentThread();
+        NSManagedObjectContext::setMainQueueWaitLimit(30);
+        CoreDataTest::TearDown();
+    }
+};
+
+TEST_P(MainQueueContextTest, BlocksRunOnTheMainThreadOrFailWhenNobodyDrivesIt) {
+    const auto& param = GetParam();
     auto container = open(kModelV2);
+    auto context = container->viewContext();
+    // Long enough for a driven loop, short for an undriven one: the failure path waits it out.
+    NSManagedObjectContext::setMainQueueWaitLimit(param.ran ? 30 : 0.05);
+    std::atomic<bool> driverStop{false}, driverBound{false};
+    std::thread driver;
+    switch (param.main) {
+    case MainQueueCase::Main::testMainBind:
+        break;
+    case MainQueueCase::Main::initialThread:
+        RunLoop::main().bindToInitialThread();
+        break;
+    case MainQueueCase::Main::driverThread:
+        driver = std::thread([&] {
+            RunLoop::main().bindToCurrentThread();
+            driverBound = true;
+            RunLoop::main().runUntil([&] { return driverStop.load(); }, 60);
+        });
+        while (!driverBound.load()) std::this_thread::yield();
+        break;
+    }
+    const auto initial = std::this_thread::get_id();
+    std::atomic<bool> ran{false}, returned{false}, result{false};
     std::thread::id ranOn;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        container->viewContext()->performAndWait([&] { ranOn = std::this_thread::get_id(); });
-        done = true;
-    });
-    EXPECT_TRUE(runUntil([&] { return done.load(); }));
-    worker.join();
-    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    auto call = [&] {
+        result = context->performAndWait([&] {
+            ranOn = std::this_thread::get_id();
+            ran = true;
+        });
+        returned = true;
+    };
+    if (param.callFromWorker) {
+        std::thread worker(call);
+        if (param.driven) {
+            EXPECT_TRUE(runUntil([&] { return returned.load(); }));
+        }
+        worker.join();
+    } else {
+        call();
+    }
+    if (driver.joinable()) {
+        driverStop = true;
+        driver.join();
+        RunLoop::main().bindToCurrentThread();
+    }
+    // A dropped block stays dropped when the loop runs later.
+    runUntilIdle();
+    EXPECT_EQ(result.load(), param.ran);
+    EXPECT_EQ(ran.load(), param.ran);
+    if (param.ran) {
+        const bool onDriver = param.main == MainQueueCase::Main::driverThread;
+        EXPECT_EQ(ranOn == initial, !onDriver);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainQueueContextTest,
+    ::testing::Values(
+        MainQueueCase{"InitialThreadWithoutBindRunsInline", MainQueueCase::Main::initialThread, false, false, true},
+        MainQueueCase{"WorkerWhileTheLoopIsDrivenIsAnswered", MainQueueCase::Main::testMainBind, true, true, true},
+        MainQueueCase{"WorkerWhileNothingDrivesTheLoopFails", MainQueueCase::Main::testMainBind, true, false, false},
+        MainQueueCase{"AnExplicitBindTakesPrecedence", MainQueueCase::Main::driverThread, false, false, true}),
+    [](const ::testing::TestParamInfo<MainQueueCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CoreDataTest, TheDefaultStoreLivesInTheApplicationSupportFolder) {
     auto model = NSManagedObjectModel::makeFromJSONText(kModelV2);

@@ -210,6 +210,28 @@ TEST_F(ManagerTest, AWorkerQueryEqualsTheMainThreadQuery) {
     EXPECT_EQ(fromWorker.size(), 5u);
 }
 
+TEST_F(ManagerTest, AWorkerQueryWhileNothingDrivesTheMainLoopFailsWithItsLine) {
+    ASSERT_TRUE(manager->saveEnhanceInformation(*record("a")));
+    platform::NSManagedObjectContext::setMainQueueWaitLimit(0.05);
+    std::shared_ptr<OVAIGCEnhanceInformation> byId = record("sentinel");
+    std::vector<std::shared_ptr<OVAIGCEnhanceInformation>> all{record("sentinel")};
+    std::thread worker([&] {
+        byId = manager->fetchEnhanceInformationBy("a");
+        all = manager->fetchAllEnhanceInformation();
+    });
+    worker.join();
+    platform::NSManagedObjectContext::setMainQueueWaitLimit(30);
+    EXPECT_EQ(byId, nullptr);
+    EXPECT_TRUE(all.empty());
+    const std::string p = "OVAIGCDataMigrationManager: ";
+    EXPECT_EQ(takeLines(),
+              (std::vector<std::string>{p + "Failed to fetch enhance information by taskId: the main run loop is not running",
+                                        p + "Failed to fetch all enhance information: the main run loop is not running"}));
+    runUntilIdle();
+    EXPECT_EQ(rowCount(), "1");
+    EXPECT_EQ(taskIds(manager->fetchAllEnhanceInformation()), std::vector<std::string>{"a"});
+}
+
 class StoreSetUpTest : public NuvarinStoreTest {};
 
 TEST_F(StoreSetUpTest, AStoreThatCannotLoadFailsEveryOperationWithItsLine) {

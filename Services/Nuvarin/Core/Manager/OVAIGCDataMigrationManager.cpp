@@ -245,7 +245,7 @@ std::vector<std::shared_ptr<OVAIGCEnhanceInformation>> OVAIGCDataMigrationManage
     const NSFetchRequest& request, const char* failureLine) {
     std::vector<std::shared_ptr<OVAIGCEnhanceInformation>> records;
     auto context = persistentContainer_->viewContext();
-    context->performAndWait([&] {
+    const bool ran = context->performAndWait([&] {
         auto objects = context->fetch(request);
         if (!objects.ok()) {
             log(failureLine + objects.error().description());
@@ -258,6 +258,8 @@ std::vector<std::shared_ptr<OVAIGCEnhanceInformation>> OVAIGCDataMigrationManage
             if (auto record = convertEntityToModel(*entity)) records.push_back(std::move(record));
         }
     });
+    // Called off the main thread while nothing drives the main run loop: the query is dropped.
+    if (!ran) log(std::string(failureLine) + "the main run loop is not running");
     return records;
 }
 
