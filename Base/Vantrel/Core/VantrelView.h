@@ -1,0 +1,348 @@
+#pragma once
+// The timeline editor's surface that a host embeds: one horizontally scrolling collection
+// view laid out by VantrelViewLayout, one row per track, with the playhead fixed at its
+// horizontal centre. It owns what the editor knows at run time (clips, tracks, time scale,
+// selection, scroll, seek, trim and zoom state), turns every scroll into seek requests to
+// the host, and answers its layout's drag, drop and tap questions and its containers'.
+//
+// Main thread only. Blocks, observations and gesture actions hold the view weakly; its
+// teardown (the destructor) stops scrolling and a trim first and still sends the closing
+// seek of a drag it stops.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Core/Cell/VantrelTimelineScaleSource.h"
+#include "Core/Cell/VantrelViewEffectCell.h"
+#include "Core/CustomView/EffectHandlerView.h"
+#include "Core/CustomView/VantrelBaseContainerView.h"
+#include "Core/CustomView/VantrelBaseContainerViewDataSource.h"
+#include "Core/EffectInteractionType.h"
+#include "Core/Layout/VantrelViewLayout.h"
+#include "Core/Layout/VantrelViewLayoutDataSource.h"
+#include "Core/Layout/VantrelViewLayoutDelegate.h"
+#include "Core/Model/EffectModel/VantrelBaseModel.h"
+#include "Core/Model/EffectModel/VantrelSectionModel.h"
+#include "Core/Model/EffectModel/VantrelVideoClip.h"
+#include "Core/VantrelViewDataSource.h"
+#include "Core/VantrelViewDelegate.h"
+#include "Core/VantrelViewDraggingState.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+#include "Platform/CoreMedia/CMTime.h"
+#include "Platform/Dispatch/Timer.h"
+#include "Platform/Foundation/NSKeyValueObservation.h"
+#include "Platform/UIKit/IndexPath.h"
+#include "Platform/UIKit/UICollectionView.h"
+#include "Platform/UIKit/UICollectionViewDataSource.h"
+#include "Platform/UIKit/UICollectionViewDelegate.h"
+#include "Platform/UIKit/UIGestureRecognizerDelegate.h"
+#include "Platform/UIKit/UIPanGestureRecognizer.h"
+#include "Platform/UIKit/UIScrollView.h"
+#include "Platform/UIKit/UIView.h"
+
+namespace vantrel {
+
+namespace testing {
+struct VantrelViewTestAccess;
+}
+
+class VantrelView : public platform::UIView,
+                    public platform::UICollectionViewDataSource,
+                    public platform::UICollectionViewDelegate,
+                    public platform::UIGestureRecognizerDelegate,
+                    public VantrelViewLayoutDataSource,
+                    public VantrelViewLayoutDelegate,
+                    public VantrelBaseContainerViewDataSource,
+                    public VantrelTimelineScaleSource {
+public:
+    using CGFloat = platform::CGFloat;
+    using CGPoint = platform::CGPoint;
+    using CGRect = platform::CGRect;
+    using CMTime = platform::CMTime;
+    using IndexPath = platform::IndexPath;
+    using Model = std::shared_ptr<VantrelBaseModel>;
+    using ModelList = std::vector<Model>;
+    using SectionList = std::vector<std::shared_ptr<VantrelSectionModel>>;
+    using ClipList = std::vector<std::shared_ptr<VantrelVideoClip>>;
+
+    // Which edge a trim moves, and which way its auto-scroll goes.
+    enum class VantrelViewDirection { left, right };
+
+    // The view with one empty track, its collection view pinned to its edges.
+    static std::shared_ptr<VantrelView> make(const CGRect& frame);
+    explicit VantrelView(const CGRect& frame);
+    ~VantrelView() override;
+    void didCreate() override;
+
+    std::string className() const override { return "VantrelView"; }
+
+    // The platform's layout, then the view is ready to send seeks.
+    void layoutSubviews() override;
+
+    // ---- settings (stored only; the scale takes effect at the next track-width update) ----
+    std::weak_ptr<VantrelViewDelegate> delegate;
+    std::weak_ptr<VantrelViewDataSource> dataSource;
+    // Stored for the host; the view reads none of these three.
+    CGFloat videoClipSpace = 0;
+    CGFloat minimumDurationPerFrame = 0.25;
+    CGFloat maximumDurationPerFrame = 47;
+    // Whether the trim handles' pans may begin.
+    bool enbalePanGesture = true;
+    // Row height for a track whose items give none.
+    CGFloat defaultEffectHeight = 30;
+    // Points per thumbnail and the time one thumbnail covers: the horizontal scale.
+    CGFloat perThumbWidth() const override { return perThumbWidth_; }
+    void setPerThumbWidth(CGFloat value) { perThumbWidth_ = value; }
+    CMTime perThumbDuration() const override { return perThumbDuration_; }
+    void setPerThumbDuration(const CMTime& value) { perThumbDuration_ = value; }
+
+    // ---- read-only state ----
+    const Model& selectedModel() const { return selectedModel_; }
+    // The pan of the running trim, or null.
+    const std::shared_ptr<platform::UIPanGestureRecognizer>& adjustingPanGesture() const {
+        return adjustingPanGesture_;
+    }
+    // An animated scroll started by the view runs.
+    bool isScrolling() const { return isScrolling_; }
+    // A long-press drag of an item runs.
+    bool isDragging() const { return isDragging_; }
+    // The collection view's content width.
+    CGFloat contentWidth() const;
+    // The time under the playhead: zero for empty content or no track width, the video's
+    // duration within 1 point of the track end, otherwise unclamped.
+    CMTime currentVideoTime() const;
+    // The playhead's position as a fraction of the track, within 0...1.
+    CGFloat currentProgress() const;
+    // The collection view's content offset.
+    CGPoint contentOffset() const;
+
+    // ---- scrolling ----
+    // Stops a finger drag or deceleration where it is (reporting its end) and cancels a
+    // running trim.
+    void forceStopScrollingIfNeeded();
+    // Puts the playhead at a fraction of the track, a content offset, or an x; a non-finite
+    // value is ignored. The track end itself becomes 1 point before it.
+    void updateWithProgress(CGFloat progress, bool animated, bool ignoreSeekCallback,
+                            bool ignoreSynLinkageScrollView);
+    void updateWithContentOffset(const CGPoint& contentOffset, bool animated, bool ignoreSeekCallback,
+                                 bool ignoreSynLinkageScrollView);
+    void updateWithContentOffsetX(CGFloat contentOffsetX, bool animated, bool ignoreSeekCallback,
+                                  bool ignoreSynLinkageScrollView);
+    // A host scroll view whose horizontal offset follows the timeline's and moves it; null
+    // unlinks.
+    void updateLinkageScrollView(const std::shared_ptr<platform::UIScrollView>& scrollView);
+
+    // ---- clips and items ----
+    // New clips: with `needUpdateEffect` the items move with their clips; every call clears
+    // the selection (reported) and keeps the offset in points.
+    void updateWithVideoClipList(const ClipList& videoClipList, bool needUpdateEffect);
+    // New items, sorted into at least four tracks; with `needReload` the track width is
+    // recomputed and the collection view reloads.
+    void updateWithEffectModelList(const ModelList& modelList);
+    void updateWithEffectModelList(const ModelList& modelList, bool needReload);
+
+    // ---- the collection view's data source and scroll delegate ----
+    int64_t numberOfSectionsIn(platform::UICollectionView& collectionView) override;
+    int64_t collectionViewNumberOfItemsInSection(platform::UICollectionView& collectionView,
+                                                 int64_t section) override;
+    // A cell configured for the item, highlighted by the selection and hidden while dragged,
+    // trimmed or pinched; for a path with no item (stale counts) a hidden, unconfigured cell.
+    std::shared_ptr<platform::UICollectionViewCell> collectionViewCellForItemAt(
+        platform::UICollectionView& collectionView, const IndexPath& indexPath) override;
+    void scrollViewDidScroll(platform::UIScrollView& scrollView) override;
+    void scrollViewWillBeginDragging(platform::UIScrollView& scrollView) override;
+    void scrollViewDidEndDraggingWillDecelerate(platform::UIScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewDidEndDecelerating(platform::UIScrollView& scrollView) override;
+    void scrollViewDidEndScrollingAnimation(platform::UIScrollView& scrollView) override;
+
+    // ---- the trim handles' pans ----
+    bool gestureRecognizerShouldBegin(platform::UIGestureRecognizer& gestureRecognizer) override;
+
+    // ---- answers to the layout ----
+    Model collectionViewItemAt(platform::UICollectionView& collectionView, const IndexPath& indexPath) override;
+    SectionList timelineEffectSectionList() override { return effectSectionList; }
+    CMTime timelineVideoDuration() override { return videoDuration; }
+    CGFloat timelineTrackWidth() override { return trackWidth; }
+    CGFloat timelineDefaultEffectHeight() override { return defaultEffectHeight; }
+    // Zero, the playhead, the clip ends, the other items' edges, then (when asked) the
+    // item's own snap times; empty without an item there. Unsorted.
+    std::vector<CMTime> horizontalAdsorbTimeListWithSelectIndexPath(const std::optional<IndexPath>& indexPath,
+                                                                    bool needModelAdsorbTime) override;
+    std::shared_ptr<VantrelBaseContainerView> collectionViewCaptureDraggableViewAtIndexPath(
+        platform::UICollectionView& collectionView, const IndexPath& indexPath) override;
+    bool collectionViewCheckDraggableViewFromIndexPath(platform::UICollectionView& collectionView,
+                                                       const IndexPath& indexPath, int64_t toSection,
+                                                       CGFloat atOriginX, std::optional<CGFloat> startAdsorbPoint,
+                                                       std::optional<CGFloat> endAdsorbPoint) override;
+    void collectionViewDidMoveItemAtIndexPath(platform::UICollectionView& collectionView, const IndexPath& indexPath,
+                                              int64_t toSection, CGFloat atOriginX,
+                                              std::optional<CGFloat> startAdsorbPoint,
+                                              std::optional<CGFloat> endAdsorbPoint) override;
+    void collectionViewDidMoveItemAtIndexPath(platform::UICollectionView& collectionView, const IndexPath& indexPath,
+                                              CGFloat toNewTrackAtOriginX, std::optional<CGFloat> startAdsorbPoint,
+                                              std::optional<CGFloat> endAdsorbPoint) override;
+    void collectionViewStartLongPressItemAt(platform::UICollectionView& collectionView,
+                                            const IndexPath& indexPath) override;
+    void collectionViewEndLongPress(platform::UICollectionView& collectionView) override;
+    void collectionViewDidTap(platform::UICollectionView& collectionView, const CGPoint& point) override;
+    void collectionViewDidTapItemAt(platform::UICollectionView& collectionView,
+                                    const std::optional<IndexPath>& indexPath) override;
+    void collectionViewDidTapLockItemAt(platform::UICollectionView& collectionView,
+                                        const IndexPath& indexPath) override;
+    void collectionViewDoubleClick(platform::UICollectionView& collectionView,
+                                   const std::optional<IndexPath>& indexPath, const CGPoint& in) override;
+    void collectionViewAutoScrollToContentOffset(platform::UICollectionView& collectionView,
+                                                 const CGPoint& contentOffset) override;
+
+    // ---- answers to the item containers ----
+    std::shared_ptr<platform::UIPanGestureRecognizer> timelineAdjustingPanGesture() override {
+        return adjustingPanGesture_;
+    }
+    std::shared_ptr<EffectHandlerView> timelineLeftHandlerImageView() override { return leftHandlerImageView(); }
+    std::shared_ptr<VantrelViewDataSource> timelineDataSource() override { return dataSource.lock(); }
+
+private:
+    friend struct testing::VantrelViewTestAccess;
+
+    // ---- subviews, each made on first use ----
+    const std::shared_ptr<VantrelViewLayout>& flowLayout();
+    const std::shared_ptr<platform::UICollectionView>& collectionView();
+    const std::shared_ptr<platform::UICollectionView>& collectionView() const { return collectionView_; }
+    const std::shared_ptr<EffectHandlerView>& leftHandlerImageView();
+    const std::shared_ptr<EffectHandlerView>& rightHandlerImageView();
+    const std::shared_ptr<platform::UIView>& topLineView();
+    const std::shared_ptr<platform::UIView>& bottomLineView();
+    const std::shared_ptr<platform::UIView>& arLayerBackgroundView();
+    std::shared_ptr<EffectHandlerView> makeHandlerView(EffectHandlerType type);
+    std::shared_ptr<platform::UIView> makeLineView();
+
+    // ---- time axis ----
+    // The time at a content x (or of a width): zero without a track width, the video's
+    // duration within 1 point of the track end, otherwise unclamped.
+    CMTime timeAtPosition(CGFloat x) const;
+    // The content x of a time; 0 without a video duration.
+    CGFloat positionOfTime(const CMTime& time) const;
+
+    // ---- scrolling and seeks ----
+    // The only mover of the collection view.
+    void setCollectionViewContentOffset(const CGPoint& contentOffset, bool animated, bool ignoreSeekCallback,
+                                        bool ignoreSynLinkageScrollView);
+    // Shared tail of the three position updates.
+    void updateWithContentOffsetPoint(CGPoint point, bool animated, bool ignoreSeekCallback,
+                                      bool ignoreSynLinkageScrollView);
+    // The only sender of seek requests.
+    void notifyIfNeededMillisecond(CMTime time, VantrelViewDraggingState state);
+    // The end of a scroll: the closing seek, then the completion on the main queue.
+    void notifyEndUpdateProgressIfNeeded();
+
+    // ---- lists ----
+    void caculateTrackWith();
+    void setupEffectSectionListWithModelList(const ModelList& modelList);
+    // Every item of every track, track 0 first.
+    ModelList allEffectModels() const;
+    // The reload after a model change: the two suppression flags unless an animated scroll
+    // runs, then reload and lay out at once.
+    void reloadCollectionViewQuietly();
+    // While two or more tracks remain and the last is empty, it goes.
+    void adjustSectionItemList();
+
+    // ---- selection core ----
+    Model itemAt(const IndexPath& indexPath) const;
+    // The only writer of the selection.
+    void switchHighlightedStateIndexPath(const std::optional<IndexPath>& indexPath, bool highlighted,
+                                         bool needNotify, const EffectInteractionType& interaction);
+    void notifySelectionDidUpdateIndexPath(const std::optional<IndexPath>& indexPath,
+                                           const EffectInteractionType& interaction);
+    // The displayed effect cell at a path, or null.
+    std::shared_ptr<VantrelViewEffectCell> displayedEffectCellAt(const IndexPath& indexPath) const;
+    static void setCellHighlighted(VantrelViewEffectCell& cell, bool highlighted);
+    // Handles and lines around the selected item, or hidden.
+    void showTimelineDurationHandlerViewsIfNeeded();
+    void updateHandlerLayoutWithFrame(const CGRect& frame);
+    void updateHandlerImageWithEffectModel(const Model& model);
+
+    // ---- layout answers ----
+    // The listed candidate time within 6 points of x, the nearest (the later of equals).
+    std::optional<CMTime> resolvedAdsorbTime(const IndexPath& indexPath, CGFloat x);
+    // The start a drag proposes: the start snap, else the end snap less the duration, else x.
+    CMTime proposedStartTime(const IndexPath& indexPath, const VantrelBaseModel& model, CGFloat atOriginX,
+                             std::optional<CGFloat> startAdsorbPoint, std::optional<CGFloat> endAdsorbPoint);
+    // The item before (section, item) after a drop, else the last of the track above.
+    Model previousEffectAt(int64_t section, int64_t item) const;
+    // The reload of a drop or a press, and the background hidden.
+    void reloadAfterDragChange();
+
+    // ---- trim (filled in with trimming by handles) ----
+    void panGesture(platform::UIPanGestureRecognizer& gesture);
+
+    // ---- state ----
+    CGFloat perThumbWidth_ = 48;
+    CMTime perThumbDuration_ = platform::CMTimeMake(1000000000, 1000000000);
+    Model selectedModel_;
+    std::shared_ptr<platform::UIPanGestureRecognizer> adjustingPanGesture_;
+    bool isScrolling_ = false;
+    bool isDragging_ = false;
+
+    std::shared_ptr<platform::UIScrollView> linkageScrollView;
+    bool ignoreLinkageScrollViewOffsetChange = false;
+    std::shared_ptr<platform::NSKeyValueObservation> linkageScrollObserver;
+    CGFloat trackWidth = 0;
+    CMTime videoDuration = CMTime::zero();
+    bool ignoreSeekCallback = false;
+    bool ignoreSynLinkageScrollView = false;
+    std::shared_ptr<VantrelBaseContainerView> adjustingItemView;
+    std::optional<IndexPath> selectedIndexPath;
+    std::optional<IndexPath> adjustingIndexPath;
+    CGFloat adjustableMinLeftEdgeX = 0;
+    CGFloat adjustableMaxLeftEdgeX = 0;
+    CGFloat adjustableMaxRightEdgeX = 0;
+    std::optional<CGFloat> adjustableMediaSourceLeftEdgeX;
+    std::optional<CGFloat> adjustableMediaSourceRightEdgeX;
+    bool didReachBoundaryCallback = false;
+    CGFloat adjustableMinDurationWidth = 0;
+    CGFloat leftAutoScrollHorizontalEdgeWidth = 48;
+    CGFloat rightAutoScrollHorizontalEdgeWidth = 48;
+    CGFloat autoScrollingDistance = 0;
+    VantrelViewDirection adjustingDirection = VantrelViewDirection::left;
+    VantrelViewDirection scrollDirection = VantrelViewDirection::left;
+    std::shared_ptr<platform::Timer> scrollTimer;
+    SectionList effectSectionList;
+    bool ready = false;
+    std::optional<IndexPath> draggingIndexPath;
+    std::optional<std::pair<CMTime, CGFloat>> currentAdsorbPoint;
+    double adsorbTimeInterval = 0;
+    CGFloat adsorbOffsetX = 0;
+    ClipList videoClipList;
+    std::optional<CMTime> seekPositionForScrollEnd;
+    CGPoint scrollingEndPoint;
+    bool ignoreEndScrollingAnimationCallback = false;
+    CMTime draggingLeftLimitTime = CMTime::zero();
+    CMTime draggingRightLimitTime = CMTime::zero();
+    CGPoint lastContentOffset;
+    std::function<void()> scrollCompletion;
+    std::map<IndexPath, std::shared_ptr<VantrelBaseContainerView>> containerViewsWhenPinchStart;
+    CMTime videoTimeWhenPinchStart = CMTime::zero();
+    CMTime perThumbDurationWhenPinchStart = CMTime::zero();
+    bool isUpdatingPerThumbDuration = false;
+
+    // The point the running animated scroll was handed (after the x limit and the kept y):
+    // the end of an animation replaced on its way there is told apart by it.
+    CGPoint animatedScrollTargetPoint;
+    // The item whose long press start was reported, reported again at the press's end.
+    Model draggingModel;
+
+    std::shared_ptr<VantrelViewLayout> flowLayout_;
+    std::shared_ptr<platform::UICollectionView> collectionView_;
+    std::shared_ptr<EffectHandlerView> leftHandlerImageView_;
+    std::shared_ptr<EffectHandlerView> rightHandlerImageView_;
+    std::shared_ptr<platform::UIView> topLineView_;
+    std::shared_ptr<platform::UIView> bottomLineView_;
+    std::shared_ptr<platform::UIView> arLayerBackgroundView_;
+};
+
+}  // namespace vantrel
