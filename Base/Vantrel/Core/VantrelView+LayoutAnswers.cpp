@@ -91,7 +91,7 @@ std::shared_ptr<VantrelBaseContainerView> VantrelView::collectionViewCaptureDrag
     if (!model) return nullptr;
     auto container = containerViewForType(model->effectType, perThumbWidth_, perThumbDuration_);
     container->dataSource =
-        std::static_pointer_cast<VantrelBaseContainerViewDataSource>(weakSelf<VantrelView>().lock());
+        std::static_pointer_cast<VantrelBaseContainerViewDataSource>(strongSelfIfAlive());
     container->layer()->setBorderWidth(0);
     container->setFrame(cell->frame());
     container->configModel(model);

@@ -151,7 +151,7 @@ void VantrelView::notifyEndUpdateProgressIfNeeded() {
     // The completion of this scroll, and no other: a scroll started before the block runs
     // stores its own.
     auto completion = std::exchange(scrollCompletion, nullptr);
-    auto weak = weakSelf<VantrelView>();
+    auto weak = std::weak_ptr<VantrelView>(strongSelfIfAlive());
     platform::DispatchQueue::main().async([weak, completion = std::move(completion)] {
         if (weak.expired()) return;
         if (completion) completion();
@@ -224,11 +224,13 @@ void VantrelView::scrollViewDidEndScrollingAnimation(platform::UIScrollView& scr
         return;
     }
     notifyEndUpdateProgressIfNeeded();
-    if (auto host = delegate.lock()) host->vantrelViewDidEndScroll();
+    // Settled before the host hears of it, so a scroll it starts from the callback runs as
+    // a new one and keeps its own state.
     ignoreSeekCallback = false;
     ignoreSynLinkageScrollView = false;
     ignoreEndScrollingAnimationCallback = false;
     isScrolling_ = false;
+    if (auto host = delegate.lock()) host->vantrelViewDidEndScroll();
 }
 
 // ---- linked scroll view ----
@@ -240,7 +242,7 @@ void VantrelView::updateLinkageScrollView(const std::shared_ptr<platform::UIScro
         linkageScrollObserver.reset();
         return;
     }
-    auto weak = weakSelf<VantrelView>();
+    auto weak = std::weak_ptr<VantrelView>(strongSelfIfAlive());
     linkageScrollObserver = scrollView->observeContentOffset(
         platform::NSKeyValueObservation::new_,
         [weak](platform::UIScrollView& linked, const platform::UIScrollView::OffsetChange& change) {

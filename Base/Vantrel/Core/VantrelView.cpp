@@ -86,7 +86,7 @@ const std::shared_ptr<VantrelViewLayout>& VantrelView::flowLayout() {
 const std::shared_ptr<platform::UICollectionView>& VantrelView::collectionView() {
     if (!collectionView_) {
         auto view = platform::UICollectionView::make(platform::CGRectZero, flowLayout());
-        if (auto self = weakSelf<VantrelView>().lock()) {
+        if (auto self = strongSelfIfAlive()) {
             view->delegate = std::static_pointer_cast<platform::UICollectionViewDelegate>(self);
             view->dataSource = std::static_pointer_cast<platform::UICollectionViewDataSource>(self);
         }
@@ -106,7 +106,7 @@ const std::shared_ptr<platform::UICollectionView>& VantrelView::collectionView()
 
 std::shared_ptr<EffectHandlerView> VantrelView::makeHandlerView(EffectHandlerType type) {
     auto handler = EffectHandlerView::make(type);
-    auto weak = weakSelf<VantrelView>();
+    auto weak = std::weak_ptr<VantrelView>(strongSelfIfAlive());
     auto pan = platform::UIPanGestureRecognizer::make([weak](platform::UIGestureRecognizer& gesture) {
         if (auto self = weak.lock()) self->panGesture(static_cast<platform::UIPanGestureRecognizer&>(gesture));
     });
@@ -185,7 +185,7 @@ std::shared_ptr<platform::UICollectionViewCell> VantrelView::collectionViewCellF
     auto cell = std::dynamic_pointer_cast<VantrelViewEffectCell>(dequeued);
     if (!cell) return dequeued;
     cell->configModel(model, std::static_pointer_cast<VantrelBaseContainerViewDataSource>(
-                                 weakSelf<VantrelView>().lock()));
+                                 strongSelfIfAlive()));
     setCellHighlighted(*cell, selectedIndexPath == indexPath);
     if (draggingIndexPath == indexPath || adjustingIndexPath == indexPath) {
         cell->setHidden(true);

@@ -209,6 +209,11 @@ public:
 private:
     friend struct testing::VantrelViewTestAccess;
 
+    // The view, or null once its teardown has begun (unlike weakSelf, safe in the destructor).
+    std::shared_ptr<VantrelView> strongSelfIfAlive() {
+        return std::static_pointer_cast<VantrelView>(weak_from_this().lock());
+    }
+
     // ---- subviews, each made on first use ----
     const std::shared_ptr<VantrelViewLayout>& flowLayout();
     const std::shared_ptr<platform::UICollectionView>& collectionView();
