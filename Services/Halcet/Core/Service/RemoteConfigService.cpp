@@ -20,13 +20,34 @@ std::shared_ptr<RemoteConfigService> RemoteConfigService::makeForTesting() {
 
 void RemoteConfigService::setup() {
     std::call_once(setupOnce_, [this] {
+        {
+            std::lock_guard<std::mutex> lock(setupMutex_);
+            defaultStepPending_ = true;
+        }
         auto self = strongSelf<RemoteConfigService>();
         platform::DispatchQueue::global().async([self] {
             self->fetcher_->setupDefaultConfigFor(RemoteConfigAPI::imageBgConfig);
+            self->markDefaultStepDone();
             self->syncRemote();
         });
     });
 }
+
+void RemoteConfigService::markDefaultStepDone() {
+    std::lock_guard<std::mutex> lock(setupMutex_);
+    defaultStepPending_ = false;
+    setupChanged_.notify_all();
+}
+
+void RemoteConfigService::waitForDefaultStep() {
+    std::unique_lock<std::mutex> lock(setupMutex_);
+    setupChanged_.wait_for(lock, std::chrono::duration<double>(firstLaunchWaitLimit()),
+                           [this] { return !defaultStepPending_; });
+}
+
+double RemoteConfigService::firstLaunchWaitLimit() const { return firstLaunchWaitSeconds_.load(); }
+
+void RemoteConfigService::setFirstLaunchWaitLimit(double seconds) { firstLaunchWaitSeconds_.store(seconds); }
 
 void RemoteConfigService::syncRemote() {
     std::weak_ptr<RemoteConfigService> weak = weakSelf<RemoteConfigService>();
@@ -49,14 +70,17 @@ bool RemoteConfigService::waitUntilSetupFinished(double timeoutSeconds) {
 std::future<std::optional<ImageBgConfig>> RemoteConfigService::fetchImageBgConfig() {
     auto promise = std::make_shared<std::promise<std::optional<ImageBgConfig>>>();
     auto future = promise->get_future();
-    auto fetcher = fetcher_;
-    auto cache = cache_;
-    platform::DispatchQueue::global().async([promise, fetcher, cache] {
+    auto self = strongSelf<RemoteConfigService>();
+    platform::DispatchQueue::global().async([promise, self] {
         const RemoteConfigAPI& api = RemoteConfigAPI::imageBgConfig;
+        const auto& fetcher = self->fetcher_;
+        const auto& cache = self->cache_;
         std::optional<ImageBgConfig> result;
         try {
             result = cache->valueFor<ImageBgConfig>(api);
             if (!result) {
+                // A first launch: the default is being installed right now.
+                self->waitForDefaultStep();
                 // Off the cache's lock: read and decode the installed copy.
                 result = fetcher->getConfigFor<ImageBgConfig>(api);
                 if (result) cache->store(api, *result);
