@@ -415,6 +415,8 @@ struct MainQueueCase {
     bool ran;
 };
 
+void PrintTo(const MainQueueCase& c, std::ostream* out) { *out << c.name; }
+
 class MainQueueContextTest : public CoreDataTest, public ::testing::WithParamInterface<MainQueueCase> {
 protected:
     void TearDown() override {

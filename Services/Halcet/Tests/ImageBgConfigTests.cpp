@@ -21,6 +21,9 @@ struct FailureCase {
     const char* path;
 };
 
+// Test names and failure messages show the row's name, not its bytes.
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
 class ImageBgConfigDecodingFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ImageBgConfigDecodingFailureTest, FailsAsAWholeNamingThePath) {

@@ -109,6 +109,12 @@ struct SyncCase {
     bool bodyDecodes;
 };
 
+// Test names and failure messages show the row's name and the installed state, not bytes.
+void PrintTo(const SyncCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(Installed installed, std::ostream* out) {
+    *out << (installed == Installed::missing ? "no copy" : installed == Installed::version3 ? "version 3" : "corrupt");
+}
+
 class RemoteConfigSyncTest : public HalcetTestFixture,
                              public ::testing::WithParamInterface<std::tuple<SyncCase, Installed>> {};
 

@@ -93,6 +93,45 @@ TEST_F(RemoteConfigServiceTest, ANewerDownloadLeavesTheCachedValueUntilTheNextSt
     EXPECT_EQ(fetch(RemoteConfigService::makeForTesting())->version, 4);
 }
 
+// A fetch issued right after the first setup(): it waits for the default's installation (or
+// its failure), never for the download, which the server holds back here.
+struct FirstLaunchCase {
+    const char* name;
+    bool documentsFolder;
+    bool bundledDefault;
+    std::optional<int64_t> version;  // of the fetched configuration
+};
+
+void PrintTo(const FirstLaunchCase& c, std::ostream* out) { *out << c.name; }
+
+class FirstLaunchTest : public RemoteConfigServiceTest, public ::testing::WithParamInterface<FirstLaunchCase> {};
+
+TEST_P(FirstLaunchTest, AFetchRightAfterSetupSeesTheDefaultStepsOutcome) {
+    const auto& c = GetParam();
+    if (c.bundledDefault) writeFile(nestedBundle + "/ImageBgConfig.json", document(0));
+    if (!c.documentsFolder) platform::StandardFolders::setDocuments("");
+    auto gate = server->addGated(kServerPath, document(7), 0);
+    auto service = RemoteConfigService::makeForTesting();
+    // Longer than the test's own time-out: a fetch left waiting would fail the run.
+    service->setFirstLaunchWaitLimit(1e6);
+    service->setup();
+    auto config = fetch(service);
+    EXPECT_EQ(config ? std::optional<int64_t>(config->version) : std::nullopt, c.version);
+    if (c.documentsFolder) {
+        EXPECT_TRUE(gate->waitUntilReached(kDefaultTimeout));
+        EXPECT_TRUE(std::filesystem::exists(installedPath()) == c.bundledDefault);
+    }
+    gate->release();
+    ASSERT_TRUE(service->waitUntilSetupFinished(kDefaultTimeout));
+    EXPECT_TRUE(leftoverDownloads().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstLaunchTest,
+                         ::testing::Values(FirstLaunchCase{"TheBundledDefaultIsServed", true, true, 0},
+                                           FirstLaunchCase{"NoDocumentsFolderGivesNone", false, true, std::nullopt},
+                                           FirstLaunchCase{"NoBundledDefaultGivesNone", true, false, std::nullopt}),
+                         [](const ::testing::TestParamInfo<FirstLaunchCase>& info) { return std::string(info.param.name); });
+
 TEST_F(RemoteConfigServiceTest, WithoutDocumentsFolderNothingCrashesOrStays) {
     writeFile(nestedBundle + "/ImageBgConfig.json", document(0));
     server->addBody(kServerPath, document(5));
