@@ -71,7 +71,7 @@ void LayoutEditorDouble::clearLog() {
 }
 
 std::shared_ptr<VantrelBaseModel> LayoutEditorDouble::itemAt(const IndexPath& indexPath) const {
-    if (missingModels || indexPath.section < 0 || indexPath.section >= static_cast<int64_t>(tracks.size()))
+    if (indexPath.section < 0 || indexPath.section >= static_cast<int64_t>(tracks.size()))
         return nullptr;
     return tracks[static_cast<size_t>(indexPath.section)]->itemSafe(indexPath.item);
 }
@@ -96,7 +96,7 @@ std::shared_ptr<platform::UICollectionViewCell> LayoutEditorDouble::collectionVi
 std::shared_ptr<VantrelBaseModel> LayoutEditorDouble::collectionViewItemAt(UICollectionView&,
                                                                            const IndexPath& indexPath) {
     if (logReads) calls.push_back("itemAt " + pathText(indexPath));
-    return itemAt(indexPath);
+    return missingModels ? nullptr : itemAt(indexPath);
 }
 
 std::vector<std::shared_ptr<VantrelSectionModel>> LayoutEditorDouble::timelineEffectSectionList() {
@@ -187,7 +187,8 @@ void LayoutEditorDouble::collectionViewStartLongPressItemAt(UICollectionView& vi
 }
 
 void LayoutEditorDouble::collectionViewEndLongPress(UICollectionView& view) {
-    calls.push_back("end");
+    // With the place the drops left, as the view reports the item found there.
+    calls.push_back("end " + pathText(draggingIndexPath));
     draggingIndexPath.reset();
     reload(view);
 }

@@ -56,7 +56,7 @@ public:
     bool placeable = true;
     std::function<bool(int64_t section, CGFloat x)> placeableAt;
     bool givesCopy = true;
-    // Model look-ups find nothing.
+    // The layout's model look-ups find nothing (the view's own answers still do).
     bool missingModels = false;
     // Counts reported beyond the track lists.
     int64_t extraSections = 0;
