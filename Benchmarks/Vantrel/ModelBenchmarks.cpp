@@ -91,5 +91,3 @@ void BM_AddEffectThreeTracks(benchmark::State& state) {
 BENCHMARK(BM_AddEffectThreeTracks);
 
 }  // namespace
-
-BENCHMARK_MAIN();

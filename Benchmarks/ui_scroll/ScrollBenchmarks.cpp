@@ -6,12 +6,11 @@
 // step time against the 8.3 ms frame budget of a 120 Hz screen (target: under 1 ms).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Benchmarks/Support/FrameBudgetReporter.h"
 #include "Platform/Dispatch/RunLoop.h"
 #include "Platform/UIKit/UICollectionView.h"
 #include "Platform/UIKit/UICollectionViewDataSource.h"
@@ -27,7 +26,6 @@ constexpr int64_t kItems = 10'000;
 constexpr int64_t kRows = 4;
 constexpr CGFloat kItemWidth = 60, kItemSpacing = 4, kRowHeight = 50, kRowSpacing = 8;
 constexpr CGFloat kStep = 8;
-constexpr double kFrameBudgetMs = 1000.0 / 120.0;
 constexpr double kTargetMs = 1.0;
 
 // Items fill the rows column by column, like clips placed along tracks.
@@ -108,27 +106,15 @@ BENCHMARK(BM_ScrollStepEveryAttribute)->Unit(benchmark::kMicrosecond);
 void BM_ScrollStepFilteringLayout(benchmark::State& state) { scrollSteps(state, true); }
 BENCHMARK(BM_ScrollStepFilteringLayout)->Unit(benchmark::kMicrosecond);
 
-class BudgetReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> milliseconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            milliseconds[run.benchmark_name()] =
-                run.GetAdjustedRealTime() * 1000.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     RunLoop::main().bindToCurrentThread();
     benchmark::Initialize(&argc, argv);
-    BudgetReporter reporter;
+    bench::FrameBudgetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& [name, ms] : reporter.milliseconds)
-        std::printf("ui_scroll %s: %.3f ms per step, %.1f%% of the %.1f ms frame budget (target < %.0f ms)\n",
-                    name.c_str(), ms, 100.0 * ms / kFrameBudgetMs, kFrameBudgetMs, kTargetMs);
+    reporter.printAgainstBudget("ui_scroll", kTargetMs);
     benchmark::Shutdown();
     return 0;
 }

@@ -168,10 +168,13 @@ void VantrelViewLayout::calculateLayoutAttributes() {
         }
 
         const int64_t items = view->numberOfItemsInSection(s);
+        static const VantrelSectionModel::EffectList kNoItems;
+        const VantrelSectionModel::EffectList& list = track ? track->effectList() : kNoItems;
         for (int64_t i = 0; i < items; ++i) {
             CGFloat x = 0, itemWidth = 0, itemHeight = 0;
             if (source) {
-                auto item = track ? track->itemSafe(i) : nullptr;
+                const VantrelBaseModel* item =
+                    i < static_cast<int64_t>(list.size()) ? list[static_cast<size_t>(i)].get() : nullptr;
                 if (item) {
                     x = xForTime(item->startTime, videoDuration, width);
                     itemWidth = xForTime(item->duration, videoDuration, width);
@@ -520,7 +523,8 @@ void VantrelViewLayout::calculateAutoScrollDistance(platform::UIGestureRecognize
     } else if (visibleX > viewWidth - zone) {
         ratio = (visibleX - (viewWidth - zone)) / zone;
     }
-    autoScrollingDistance = clampedTo(ratio, 0, 1) * maxAutoScrollDistance;
+    // A step that is not a number would carry into the copy's frame and the offset.
+    autoScrollingDistance = finiteOrZero(clampedTo(ratio, 0, 1) * maxAutoScrollDistance);
 }
 
 void VantrelViewLayout::handleAdsorb() {
@@ -624,7 +628,8 @@ void VantrelViewLayout::checkDraggingViewPlacableSection(int64_t section) {
         }
     }
     draggingViewPlacable = placable;
-    if (draggingView) draggingView->updateDragState(placable ? VantrelDrageState::dragging : VantrelDrageState::invalid);
+    if (draggingView)
+        draggingView->updateDragState(placable ? VantrelDrageState::dragging : VantrelDrageState::invalid);
 }
 
 // ---- helpers ----

@@ -3,6 +3,8 @@
 // and what every end leaves behind. Touches and the clock are synthetic.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -373,6 +375,21 @@ TEST_F(LayoutDragTest, StepGrowsWithTheDepthInTheZone) {
         liftUsualItem();
         moveToWindowX(c.windowX);
         EXPECT_DOUBLE_EQ(layout->autoScrollingDistance, c.distance);
+        touches.up();
+    }
+}
+
+TEST_F(LayoutDragTest, AStepThatIsNotANumberScrollsNothing) {
+    for (CGFloat maximum : {std::numeric_limits<CGFloat>::infinity(), std::nan("")}) {
+        SCOPED_TRACE(maximum);
+        layout->maxAutoScrollDistance = maximum;
+        liftUsualItem();
+        moveToWindowX(380);
+        EXPECT_EQ(layout->autoScrollingDistance, 0);
+        clearCapturedLines();
+        touches.advance(kTick);
+        EXPECT_EQ(capturedLines(), (Strings{"offset: -195.0 - 0.0 - -195.0"}));
+        EXPECT_EQ(copyFrame(), (CGRect{24, -1, 96, 29}));
         touches.up();
     }
 }

@@ -89,7 +89,8 @@ TEST_F(LayoutGeometryTest, RowHeightRules) {
         ASSERT_EQ(layout->sectionFrameDictionary.size(), c.rowHeights.size() + 1);
         CGFloat top = 0;
         for (size_t s = 0; s < c.rowHeights.size(); ++s) {
-            EXPECT_EQ(layout->sectionFrameDictionary[static_cast<int64_t>(s)], (CGRect{0, top, kContentWidth, c.rowHeights[s]}))
+            EXPECT_EQ(layout->sectionFrameDictionary[static_cast<int64_t>(s)],
+                      (CGRect{0, top, kContentWidth, c.rowHeights[s]}))
                 << "row " << s;
             top += c.rowHeights[s];
         }
@@ -125,7 +126,8 @@ TEST_F(LayoutGeometryTest, MaxTrackCountLimitsTheRows) {
         // The slot comes under the row count, right below the last laid-out row.
         ASSERT_EQ(layout->sectionFrameDictionary.size(), c.rows + 1);
         const CGFloat rowsHeight = c.rows == 0 ? 0 : 29 + 33 * static_cast<CGFloat>(c.rows - 1);
-        EXPECT_EQ(layout->sectionFrameDictionary[static_cast<int64_t>(c.rows)], (CGRect{0, rowsHeight, kContentWidth, 30}));
+        EXPECT_EQ(layout->sectionFrameDictionary[static_cast<int64_t>(c.rows)],
+                  (CGRect{0, rowsHeight, kContentWidth, 30}));
         const CGFloat lastRow = c.rows == 0 ? 0 : (c.rows == 1 ? 29 : 33);
         EXPECT_EQ(layout->calculatedHeight, kViewHeight - lastRow);
     }

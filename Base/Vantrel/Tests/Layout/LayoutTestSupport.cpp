@@ -81,7 +81,8 @@ int64_t LayoutEditorDouble::numberOfSectionsIn(UICollectionView&) {
 }
 
 int64_t LayoutEditorDouble::collectionViewNumberOfItemsInSection(UICollectionView&, int64_t section) {
-    int64_t count = section < static_cast<int64_t>(tracks.size()) ? tracks[static_cast<size_t>(section)]->itemCount() : 0;
+    int64_t count =
+        section < static_cast<int64_t>(tracks.size()) ? tracks[static_cast<size_t>(section)]->itemCount() : 0;
     if (section == 0) count += extraItemsInFirstSection;
     return count;
 }
