@@ -14,7 +14,9 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 constexpr int64_t kMaxPixels = int64_t{1} << 26;
-// Decoded index bytes kept for all frames together.
+// Decoded index bytes kept for all frames together. Composing any index touches each frame's
+// own rectangle a bounded number of times (draw, save, restore or clear), so this also bounds
+// the work of composing one index, beside the canvas itself.
 constexpr int64_t kMaxTotalBytes = int64_t{1} << 28;
 
 bool acceptable(int64_t w, int64_t h) { return w >= 0 && h >= 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels; }
@@ -171,12 +173,36 @@ bool drawFrame(const CGImageSource::Contents& contents, const CGImageSource::Fra
     return true;
 }
 
-void clearRect(const CGImageSource::Contents& contents, const CGImageSource::Frame& frame, uint32_t* canvas, int stride) {
-    const int64_t x0 = std::max<int64_t>(frame.left, 0), y0 = std::max<int64_t>(frame.top, 0);
-    const int64_t x1 = std::min<int64_t>(int64_t{frame.left} + frame.width, contents.width);
-    const int64_t y1 = std::min<int64_t>(int64_t{frame.top} + frame.height, contents.height);
-    for (int64_t y = y0; y < y1; ++y)
-        for (int64_t x = x0; x < x1; ++x) canvas[y * stride + x] = 0;
+// A frame's rectangle clipped to the canvas (possibly empty).
+struct Area {
+    int64_t x0, y0, x1, y1;
+    int64_t width() const { return std::max<int64_t>(0, x1 - x0); }
+};
+
+Area areaOf(const CGImageSource::Contents& contents, const CGImageSource::Frame& frame) {
+    return {std::max<int64_t>(frame.left, 0), std::max<int64_t>(frame.top, 0),
+            std::min<int64_t>(int64_t{frame.left} + frame.width, contents.width),
+            std::min<int64_t>(int64_t{frame.top} + frame.height, contents.height)};
+}
+
+void clearRect(const Area& area, uint32_t* canvas, int stride) {
+    for (int64_t y = area.y0; y < area.y1; ++y) std::fill_n(canvas + y * stride + area.x0, area.width(), 0u);
+}
+
+// The pixels under a frame that restores to previous, kept while it is shown.
+void saveRect(const Area& area, const uint32_t* canvas, int stride, std::vector<uint32_t>& saved) {
+    saved.clear();
+    for (int64_t y = area.y0; y < area.y1; ++y) {
+        const uint32_t* row = canvas + y * stride + area.x0;
+        saved.insert(saved.end(), row, row + area.width());
+    }
+}
+
+void restoreRect(const Area& area, const std::vector<uint32_t>& saved, uint32_t* canvas, int stride) {
+    const uint32_t* from = saved.data();
+    for (int64_t y = area.y0; y < area.y1; ++y, from += area.width()) {
+        std::copy_n(from, area.width(), canvas + y * stride + area.x0);
+    }
 }
 
 }  // namespace
@@ -222,17 +248,16 @@ std::optional<CGImage> CGImageSourceCreateImageAtIndex(const CGImageSourceRef& s
     auto* canvas = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
     std::fill(canvas, canvas + static_cast<size_t>(stride) * contents.height, 0u);
 
+    // Only the rectangle of a frame that restores to previous is saved and put back.
     std::vector<uint32_t> saved;
     for (int64_t k = 0; k <= index; ++k) {
         const auto& frame = contents.frames[static_cast<size_t>(k)];
         if (k > 0) {
             const auto& before = contents.frames[static_cast<size_t>(k - 1)];
-            if (before.disposal == DISPOSE_BACKGROUND) clearRect(contents, before, canvas, stride);
-            else if (before.disposal == DISPOSE_PREVIOUS && !saved.empty())
-                std::copy(saved.begin(), saved.end(), canvas);
+            if (before.disposal == DISPOSE_BACKGROUND) clearRect(areaOf(contents, before), canvas, stride);
+            else if (before.disposal == DISPOSE_PREVIOUS) restoreRect(areaOf(contents, before), saved, canvas, stride);
         }
-        if (frame.disposal == DISPOSE_PREVIOUS && k < index)
-            saved.assign(canvas, canvas + static_cast<size_t>(stride) * contents.height);
+        if (frame.disposal == DISPOSE_PREVIOUS && k < index) saveRect(areaOf(contents, frame), canvas, stride, saved);
         if (!drawFrame(contents, frame, canvas, stride)) {
             cairo_surface_destroy(surface);
             return std::nullopt;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -29,18 +30,18 @@ bool isJPEG(std::span<const uint8_t> data) {
 }
 
 // libjpeg reports fatal errors by calling error_exit, which by default ends the process:
-// here it jumps back to the decode call instead, and warnings (a truncated stream, corrupt
-// data) are remembered so the picture is refused rather than shown half grey.
+// here it jumps back to the decode call instead. A warning (a truncated stream, corrupt
+// data) jumps back too: such a picture is refused rather than shown half grey, so nothing
+// after the first warning is worth decoding.
 struct JPEGErrors {
     jpeg_error_mgr base;
     std::jmp_buf jump;
-    bool warned = false;
 };
 
 void jpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JPEGErrors*>(info->err)->jump, 1); }
 
 void jpegEmitMessage(j_common_ptr info, int level) {
-    if (level < 0) reinterpret_cast<JPEGErrors*>(info->err)->warned = true;
+    if (level < 0) jpegErrorExit(info);
 }
 
 void jpegOutputMessage(j_common_ptr) {}
@@ -60,7 +61,7 @@ struct JPEGDecode {
     jpeg_decompress_struct info;
     JPEGErrors errors;
     jpeg_progress_mgr progress;
-    std::vector<uint8_t> pixels;  // B, G, R, A rows, width × 4 bytes each
+    std::vector<uint8_t> pixels;  // B, G, R, A rows, width × 4 bytes each, grown as they come
     int width = 0, height = 0;
     int orientation = 1;
     bool cmyk = false, invertedCMYK = false;
@@ -129,20 +130,26 @@ bool runJPEG(JPEGDecode& d, const uint8_t* bytes, size_t size) {
     d.width = static_cast<int>(d.info.output_width);
     d.height = static_cast<int>(d.info.output_height);
     const size_t stride = size_t(d.width) * 4;
-    try {
-        d.pixels.resize(stride * size_t(d.height));
-    } catch (const std::bad_alloc&) {
-        jpeg_destroy_decompress(&d.info);
-        return false;
-    }
+    const size_t whole = stride * size_t(d.height);
+    // Rows are allocated as they are decoded (doubling), so a file that declares a huge
+    // picture but holds little costs only what it holds.
+    const size_t firstRows = 64;
     while (d.info.output_scanline < d.info.output_height) {
+        const size_t needed = stride * (size_t(d.info.output_scanline) + 1);
+        if (needed > d.pixels.size()) {
+            try {
+                d.pixels.resize(std::min(whole, std::max({needed, stride * firstRows, d.pixels.size() * 2})));
+            } catch (const std::bad_alloc&) {
+                break;
+            }
+        }
         JSAMPROW row = d.pixels.data() + stride * d.info.output_scanline;
         if (jpeg_read_scanlines(&d.info, &row, 1) != 1) break;
     }
     const bool complete = d.info.output_scanline == d.info.output_height;
     if (complete) jpeg_finish_decompress(&d.info);
     jpeg_destroy_decompress(&d.info);
-    return complete && !d.errors.warned;
+    return complete;
 }
 
 // Where the upright picture's pixel (x, y) comes from in a stored picture of w × h.

@@ -179,6 +179,46 @@ TEST(CGImageSourceTests, FramesAreCompositedWithTransparencyAndEachDisposal) {
     }
 }
 
+TEST(CGImageSourceTests, FramesThatRestoreToPreviousPutBackOnlyTheirClippedRectangle) {
+    // A red 6×4 canvas; a green square hanging off the bottom-right corner and a blue pixel
+    // at the top-left one, both restoring to previous; then one green pixel that stays.
+    auto corner = filled(4, 2, 3, 3, 2);
+    corner.disposal = DISPOSE_PREVIOUS;
+    auto otherCorner = filled(0, 0, 1, 1, 3);
+    otherCorner.disposal = DISPOSE_PREVIOUS;
+    auto source = sourceOf(GifWriter(6, 4, kPalette)
+                               .add(filled(0, 0, 6, 4, 1))
+                               .add(corner)
+                               .add(otherCorner)
+                               .add(filled(2, 1, 1, 1, 2))
+                               .bytes());
+    // A restoring frame first, over the transparent canvas.
+    auto first = filled(0, 0, 2, 2, 1);
+    first.disposal = DISPOSE_PREVIOUS;
+    auto overClear = sourceOf(GifWriter(4, 4, kPalette).add(first).add(filled(3, 3, 1, 1, 3)).bytes());
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(overClear);
+    struct Case {
+        const CGImageSourceRef* source;
+        int64_t index;
+        int x, y;
+        CGImage::Pixel expected;
+    };
+    const Case cases[] = {
+        {&source, 1, 4, 2, kGreen}, {&source, 1, 5, 3, kGreen}, {&source, 1, 3, 2, kRed},
+        {&source, 2, 4, 2, kRed},   {&source, 2, 5, 3, kRed},   {&source, 2, 0, 0, kBlue}, {&source, 2, 1, 1, kRed},
+        {&source, 3, 0, 0, kRed},   {&source, 3, 5, 3, kRed},   {&source, 3, 2, 1, kGreen}, {&source, 3, 1, 0, kRed},
+        {&overClear, 0, 1, 1, kRed}, {&overClear, 1, 1, 1, kClear}, {&overClear, 1, 0, 0, kClear},
+        {&overClear, 1, 3, 3, kBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "index " << c.index << " at " << c.x << "," << c.y);
+        auto image = CGImageSourceCreateImageAtIndex(*c.source, c.index);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelAt(c.x, c.y), c.expected);
+    }
+}
+
 TEST(CGImageSourceTests, CanvasStartsTransparentAndFramesAreClippedToIt) {
     auto source = sourceOf(GifWriter(4, 4, kPalette).add(filled(2, 2, 5, 5, 3)).bytes());
     ASSERT_TRUE(source);

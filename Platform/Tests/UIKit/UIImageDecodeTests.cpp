@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -240,6 +241,47 @@ TEST_F(ImageFiles, ScaleComesFromTheFileNameSuffix) {
     }
 }
 
+// The JPEG with another size in its frame header: the height and width (big-endian) follow
+// the marker, length and precision.
+std::vector<uint8_t> withDeclaredSize(std::vector<uint8_t> bytes, uint16_t width, uint16_t height) {
+    for (size_t i = 0; i + 9 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            bytes[i + 5] = uint8_t(height >> 8), bytes[i + 6] = uint8_t(height);
+            bytes[i + 7] = uint8_t(width >> 8), bytes[i + 8] = uint8_t(width);
+            break;
+        }
+    }
+    return bytes;
+}
+
+// The process's peak resident size in KiB, after resetting it when `reset`; none where the
+// system does not tell.
+std::optional<long> peakResidentKiB(bool reset) {
+    if (reset) {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        if (!clear.flush()) return std::nullopt;
+    }
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return std::nullopt;
+}
+
+// A small picture's data under a frame header declaring 16384 × 16384: the data runs out in
+// the first rows, and the decoder must give up there, not hold and decode a whole 1 GiB
+// picture first.
+TEST_F(ImageFiles, ATruncatedJPEGDeclaringAHugeSizeCostsOnlyWhatItHolds) {
+    const auto bytes = withDeclaredSize(encodeJPEG(nullptr), 16384, 16384);
+    const auto before = peakResidentKiB(true);
+    if (!before) GTEST_SKIP() << "the peak resident size cannot be reset here";
+    EXPECT_FALSE(ImageDecoder::decode(bytes));
+    const auto after = peakResidentKiB(false);
+    ASSERT_TRUE(after);
+    EXPECT_LT(*after - *before, 64 * 1024) << "KiB more at the peak";
+}
+
 TEST_F(ImageFiles, BrokenOrOversizedFilesGiveNone) {
     const auto jpeg = encodeJPEG(nullptr);
     const auto png = pngOfSize(8, 8);
@@ -249,18 +291,7 @@ TEST_F(ImageFiles, BrokenOrOversizedFilesGiveNone) {
     std::vector<uint8_t> jpegNoise = noise;
     jpegNoise[0] = 0xFF, jpegNoise[1] = 0xD8, jpegNoise[2] = 0xFF;
 
-    // The frame header's height and width (big-endian) follow its marker, length and precision.
-    auto withFrameSize = [&](uint16_t width, uint16_t height) {
-        auto bytes = jpeg;
-        for (size_t i = 0; i + 9 < bytes.size(); ++i) {
-            if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
-                bytes[i + 5] = uint8_t(height >> 8), bytes[i + 6] = uint8_t(height);
-                bytes[i + 7] = uint8_t(width >> 8), bytes[i + 8] = uint8_t(width);
-                break;
-            }
-        }
-        return bytes;
-    };
+    auto withFrameSize = [&](uint16_t width, uint16_t height) { return withDeclaredSize(jpeg, width, height); };
 
     struct Case {
         const char* name;
