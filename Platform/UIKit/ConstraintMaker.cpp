@@ -27,14 +27,21 @@ CGFloat insetSign(Attr a) {
 
 }  // namespace
 
+void ConstraintMakerEditable::apply(size_t i, CGFloat constant) {
+    if (updatingMaker_) {
+        updatingMaker_->setDeferredConstant(pendingIndexes_[i], constant);
+    } else {
+        items_[i]->setConstant(constant);
+    }
+}
+
 ConstraintMakerEditable& ConstraintMakerEditable::offset(CGFloat amount) {
-    for (size_t i = 0; i < items_.size(); ++i) items_[i]->setConstant(bases_[i] + amount);
+    for (size_t i = 0; i < items_.size(); ++i) apply(i, bases_[i] + amount);
     return *this;
 }
 
 ConstraintMakerEditable& ConstraintMakerEditable::inset(CGFloat amount) {
-    for (size_t i = 0; i < items_.size(); ++i)
-        items_[i]->setConstant(bases_[i] + insetSign(items_[i]->attribute) * amount);
+    for (size_t i = 0; i < items_.size(); ++i) apply(i, bases_[i] + insetSign(items_[i]->attribute) * amount);
     return *this;
 }
 
@@ -44,6 +51,16 @@ std::shared_ptr<LayoutConstraint> ConstraintMakerEditable::constraint() const {
 
 ConstraintMaker::ConstraintMaker(std::shared_ptr<UIView> view, bool updating)
     : view_(std::move(view)), updating_(updating) {}
+
+size_t ConstraintMaker::deferConstant(std::shared_ptr<LayoutConstraint> constraint, CGFloat constant) {
+    pending_.emplace_back(std::move(constraint), constant);
+    return pending_.size() - 1;
+}
+
+void ConstraintMaker::applyDeferredConstants() {
+    for (auto& [constraint, constant] : pending_) constraint->setConstant(constant);
+    pending_.clear();
+}
 
 ConstraintMakerEditable ConstraintMakerRelatable::relate(ConstraintRelation relation,
                                                           const std::function<Target(Attr)>& targetFor) {
@@ -62,7 +79,8 @@ ConstraintMakerEditable ConstraintMakerRelatable::relate(ConstraintRelation rela
                 UsageErrors::record("updateConstraints: no existing constraint to update on a " + view->className());
                 continue;
             }
-            match->setConstant(target.constant);
+            editable.updatingMaker_ = &maker_;
+            editable.pendingIndexes_.push_back(maker_.deferConstant(match, target.constant));
             editable.items_.push_back(match);
         } else {
             view->addLayoutConstraint(made);
@@ -134,6 +152,7 @@ void runMaker(const std::shared_ptr<UIView>& view, const std::function<void(Cons
     }
     ConstraintMaker maker(view, updating);
     block(maker);
+    maker.applyDeferredConstants();
 }
 }  // namespace
 

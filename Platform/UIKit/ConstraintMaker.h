@@ -14,11 +14,13 @@
 // (left and top +c, right and bottom −c, sizes −2c). Each relation returns the constraints
 // it made; `constraint()` is the first, whose setConstant changes it in place.
 // updateConstraints changes the constants of the existing constraints with the same
-// attribute, relation and target (none: a usage error). Made on a view without a superview,
+// attribute, relation and target (none: a usage error), once, to the value the block ends
+// with: an update to the constant a constraint already has marks no layout. Made on a view without a superview,
 // nothing is installed (a usage error).
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "Platform/CoreGraphics/CGGeometry.h"
@@ -39,8 +41,14 @@ public:
 
 private:
     friend class ConstraintMakerRelatable;
+    // Sets constraint i to `constant`: at once when making, at the end of the block when
+    // updating (so one update to the value a constraint already has changes nothing).
+    void apply(size_t i, CGFloat constant);
+
     std::vector<std::shared_ptr<LayoutConstraint>> items_;
     std::vector<CGFloat> bases_;
+    ConstraintMaker* updatingMaker_ = nullptr;
+    std::vector<size_t> pendingIndexes_;
 };
 
 // The relations of one attribute, a chain of attributes or a group (make.left,
@@ -129,9 +137,15 @@ public:
     const std::shared_ptr<UIView>& view() const { return view_; }
     bool isUpdating() const { return updating_; }
 
+    // Updating: the constants the block settles on, applied once when it returns.
+    size_t deferConstant(std::shared_ptr<LayoutConstraint> constraint, CGFloat constant);
+    void setDeferredConstant(size_t index, CGFloat constant) { pending_[index].second = constant; }
+    void applyDeferredConstants();
+
 private:
     std::shared_ptr<UIView> view_;
     bool updating_;
+    std::vector<std::pair<std::shared_ptr<LayoutConstraint>, CGFloat>> pending_;
 };
 
 void makeConstraints(const std::shared_ptr<UIView>& view, const std::function<void(ConstraintMaker&)>& block);

@@ -152,6 +152,12 @@ TEST_F(ConstraintTest, ChangedConstantShowsAtTheNextPassNotBefore) {
     EXPECT_EQ(view->frame().minX(), 40);
     EXPECT_EQ(leftConstraint->constant(), 40);
 
+    // Updating to the constant it has marks nothing (a layout pass may do it every time).
+    EXPECT_FALSE(parent->needsLayout());
+    updateConstraints(view, [](ConstraintMaker& make) { make.left.equalToSuperview().offset(40); });
+    EXPECT_FALSE(parent->needsLayout());
+    EXPECT_EQ(leftConstraint->constant(), 40);
+
     updateConstraints(view, [](ConstraintMaker& make) { make.right.equalToSuperview(); });  // no such constraint
     EXPECT_EQ(takeUsageErrors().size(), 1u);
 }

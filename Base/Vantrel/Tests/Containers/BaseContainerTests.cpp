@@ -56,7 +56,8 @@ TEST_F(BaseContainerTest, SetUpRunsOnceAndReachesTheKindsOverride) {
              VantrelMusicBoxContainerView::make(48, CMTimeMake(1, 1)),
              VantrelMusicContainerView::make(48, CMTimeMake(1, 1)), VantrelPIPContainerView::make(48, CMTimeMake(1, 1)),
              container}) {
-        ASSERT_EQ(made->subviews().size(), 1u) << made->className();
+        // Rearmost (the picture-in-picture container adds its overlays above it).
+        ASSERT_FALSE(made->subviews().empty()) << made->className();
         EXPECT_EQ(made->subviews().front(), made->customView());
         made->setFrame(CGRect{0, 0, 120, 40});
         made->layoutIfNeeded();
