@@ -86,5 +86,42 @@ TEST_F(CacheQuery, KeepsAtMostOneHundredURLs) {
     EXPECT_EQ(cache()->memoryCache->countLimit(), 100);
 }
 
+TEST_F(CacheQuery, OnlyARegularFileCountsAsTheMaterialAfterFollowingALink) {
+    // A file, a link to a file, a folder, a link to a folder and a dangling link, each at a
+    // material's place.
+    const std::string elsewhere = documents() + "/elsewhere";
+    writeFile(elsewhere + "/file.png", "x");
+    fs::create_directories(elsewhere + "/folder");
+    writeFile(materialFile("file.png"), "x");
+    fs::create_symlink(elsewhere + "/file.png", materialFile("link-to-file.png"));
+    fs::create_directories(materialFile("folder.png"));
+    fs::create_symlink(elsewhere + "/folder", materialFile("link-to-folder.png"));
+    fs::create_symlink(elsewhere + "/gone.png", materialFile("dangling.png"));
+    struct Case {
+        const char* key;
+        bool found;
+    };
+    for (const Case& c : {Case{"file.png", true}, Case{"link-to-file.png", true}, Case{"folder.png", false},
+                          Case{"link-to-folder.png", false}, Case{"dangling.png", false}}) {
+        auto found = cache()->queryKey(c.key);
+        EXPECT_EQ(found.has_value(), c.found) << c.key;
+        if (found) {
+            EXPECT_EQ(found->path(), materialFile(c.key));
+        }
+        EXPECT_EQ(static_cast<bool>(cache()->memoryCache->objectForKey(c.key)), c.found) << c.key;
+    }
+}
+
+TEST_F(CacheQuery, AMemoryEntryWhoseFileBecameAFolderIsDropped) {
+    writeFile(materialFile("swap.png"), "x");
+    ASSERT_TRUE(cache()->queryKey("swap.png"));
+    ASSERT_TRUE(cache()->memoryCache->objectForKey("swap.png"));
+    fs::remove(materialFile("swap.png"));
+    fs::create_directories(materialFile("swap.png"));
+    EXPECT_EQ(cache()->queryKey("swap.png"), std::nullopt);
+    EXPECT_FALSE(cache()->memoryCache->objectForKey("swap.png"));
+    EXPECT_TRUE(fs::is_directory(materialFile("swap.png")));  // looked at, never touched
+}
+
 }  // namespace
 }  // namespace brisquel

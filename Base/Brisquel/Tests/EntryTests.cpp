@@ -27,6 +27,12 @@ TEST(EntryConfig, DefaultsAndFactories) {
         EXPECT_FALSE(EffectMaterialPickerConfig::createBaseUrl(text, "EffectMaterial", true)) << text;
 }
 
+TEST(EntryConfig, TheBuiltInBaseURLIsTheBuildsContentServerOrigin) {
+    const std::string expected = std::string(BRISQUEL_CONTENT_SERVER_ORIGIN) + "/olvex";
+    EXPECT_EQ(EffectMaterialPickerConfig::defalutBaseUrl, expected);
+    EXPECT_EQ(EffectMaterialPickerConfig::createDefault().baseURL.absoluteString(), expected);
+}
+
 using EntryGlobal = HelperPickerFixture;
 
 TEST_F(EntryGlobal, AppliedConfigurationIsACopyInAndOut) {

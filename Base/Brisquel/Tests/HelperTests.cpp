@@ -66,6 +66,19 @@ TEST_F(HelperBundle, LoadsOnceLogsAndReloadsAfterAMemoryWarning) {
     EXPECT_EQ(capturedLines(), loadLines);
 }
 
+TEST_F(HelperBundle, ACompiledCatalogueBesideTheResourceBundleIsReportedFirst) {
+    const std::string library = rootFolder() + "/libraryBundleWithCatalogue";
+    std::filesystem::create_directories(library);
+    std::filesystem::copy(platform::Bundle::forLibrary("Brisquel")->bundlePath() + "/BrisquelAssets.bundle",
+                          library + "/BrisquelAssets.bundle", std::filesystem::copy_options::recursive);
+    writeFile(library + "/Assets.car", "catalogue");
+    platform::Bundle::setLibraryBundlePath("Brisquel", library);
+    manager()->handleMemoryWarning();
+    EXPECT_NE(colorEMNamed("em_maskColor"), nullptr);
+    EXPECT_EQ(capturedLines(),
+              (std::vector<std::string>{"[EMPicker]Assets did load", "[EMPicker]Brisquel.bundle did load"}));
+}
+
 TEST_F(HelperBundle, MissingBundleGivesNoneAndIsRetriedOnEveryLookup) {
     const std::string empty = rootFolder() + "/emptyLibraryBundle";
     std::filesystem::create_directories(empty);
