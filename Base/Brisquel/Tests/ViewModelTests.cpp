@@ -226,5 +226,36 @@ TEST_F(ViewModelPicker, AReloadDuringADownloadReportsAtTheMaterialsCurrentTile) 
     EXPECT_EQ(events, (std::vector<std::string>{"reloadData", "will B", "reloadData", "finish B", "select B b.png"}));
 }
 
+TEST_F(ViewModelPicker, RefusalsNameTheMaterialWithoutQueryFragmentOrControlCharacters) {
+    struct Case {
+        std::string text;
+        bool withoutDocuments;
+        std::string line;
+    };
+    const std::string outside = "Download failed: The material path leaves the material folder: ";
+    const std::string invalid = "Download failed: The material URL is not valid: ";
+    const Case cases[] = {
+        {"../a.png?token=s3cret", false, outside + "../a.png"},
+        {"../a.png#frag", false, outside + "../a.png"},
+        {"../a\nDownload failed: forged.png", false, outside + "../a Download failed: forged.png"},
+        {"https://bad host/x.png?token=s3cret#frag", false, invalid + "https://bad host/x.png"},
+        {"https://bad host/\r\x7f\xc2\x85x.png", false, invalid + "https://bad host/   x.png"},
+        {"a\tb.png?token=s3cret", true, "Download failed: The documents folder is not known: a b.png"},
+    };
+    const std::string documentsFolder = documents();
+    for (const Case& c : cases) {
+        config->groups = {BackgroundMaterialGroupModel::make("refused", {material(c.text)})};
+        viewModel->loadData();
+        clearCapturedLines();
+        if (c.withoutDocuments) platform::StandardFolders::setDocuments("");
+        viewModel->selectItemAt({0, 0});
+        runUntilIdle();
+        platform::StandardFolders::setDocuments(documentsFolder);
+        EXPECT_EQ(capturedLines(), (std::vector<std::string>{c.line})) << c.text;
+        EXPECT_EQ(cell(0, 0)->downloadState().kind(), Kind::none) << c.text;
+    }
+    EXPECT_TRUE(server->requests().empty());
+}
+
 }  // namespace
 }  // namespace brisquel

@@ -1,12 +1,14 @@
 // The picker view in a window: the strip's geometry, taps that report at once or download
-// first (with the ring on the tile), the highlight, scrolling, new data, and a host or
-// picker that goes away.
+// first (with the ring on the tile), the highlight, scrolling, new data, a host or picker
+// that goes away, and the data source's answers where there is no tile.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Core/Picker/BackgroundPicker/Model/BackgroundMaterialGroupModel.h"
@@ -312,6 +314,68 @@ TEST_F(ViewPickerTest, NothingReachesAHostOrPickerThatHasGone) {
     tap({0, 1});  // reported to nobody
     tap({0, 0});
     EXPECT_EQ(recorder->count("willDownload"), 1u);
+}
+
+TEST_F(ViewPickerTest, TheDataSourceAnswersEveryQuestionWithoutATileSafely) {
+    enum class CellKind { configured, unconfigured, plain };
+    struct Row {
+        const char* name;
+        std::function<void()> arrange;
+        int64_t sections;
+        std::vector<std::pair<int64_t, int64_t>> itemsInSection;  // section, items
+        IndexPath asked;
+        CellKind cell;
+    };
+    const Row rows[] = {
+        {"made without a configuration", [this] { showPicker(nullptr); }, 0, {{0, 0}, {1, 0}},
+         IndexPath{0, 0}, CellKind::unconfigured},
+        {"configuration set to none", [this] { picker->setConfig(nullptr); }, 0, {{0, 0}},
+         IndexPath{0, 0}, CellKind::unconfigured},
+        {"sections past either end", [] {}, 2, {{-1, 0}, {0, 3}, {1, 6}, {2, 0}, {99, 0}},
+         IndexPath{0, 1}, CellKind::configured},
+        {"an item past the last", [] {}, 2, {}, IndexPath{0, 3}, CellKind::unconfigured},
+        {"a section past the last", [] {}, 2, {}, IndexPath{2, 0}, CellKind::unconfigured},
+        {"a foreign cell class under the picker's identifier",
+         [this] {
+             strip()->registerForCellWithReuseIdentifier(
+                 platform::UICollectionView::cellClass<platform::UICollectionViewCell>(),
+                 BackgroundMaterialPicker::kCellReuseIdentifier);
+         },
+         2, {}, IndexPath{0, 0}, CellKind::plain},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        showPicker(config);
+        row.arrange();
+        runUntilIdle();
+        auto collectionView = strip();
+        EXPECT_EQ(picker->numberOfSectionsIn(*collectionView), row.sections);
+        if (row.sections == 0) {
+            EXPECT_TRUE(collectionView->visibleCells().empty());
+        }
+        for (auto [section, items] : row.itemsInSection)
+            EXPECT_EQ(picker->collectionViewNumberOfItemsInSection(*collectionView, section), items) << section;
+
+        auto cell = picker->collectionViewCellForItemAt(*collectionView, row.asked);
+        ASSERT_NE(cell, nullptr);
+        auto materialCell = std::dynamic_pointer_cast<BackgroundMaterialPickerCell>(cell);
+        switch (row.cell) {
+            case CellKind::configured:
+                ASSERT_NE(materialCell, nullptr);
+                ASSERT_NE(materialCell->viewModel(), nullptr);
+                EXPECT_EQ(materialCell->viewModel()->model, stored);
+                EXPECT_EQ(stored->location, row.asked);
+                break;
+            case CellKind::unconfigured:
+                ASSERT_NE(materialCell, nullptr);
+                EXPECT_EQ(materialCell->viewModel(), nullptr);
+                break;
+            case CellKind::plain:
+                EXPECT_EQ(materialCell, nullptr);
+                EXPECT_EQ(typeid(*cell), typeid(platform::UICollectionViewCell));
+                break;
+        }
+    }
 }
 
 }  // namespace
