@@ -395,14 +395,15 @@ TEST_F(DownloadStatusSeam, PossibleAndBeginDoNothingAndCancelForgetsTheDownload)
     EXPECT_EQ(downloader()->callbackKeyCount(), 0u);
     EXPECT_EQ(first.calls + second.calls, 0);
 
-    // Forgotten: the same material starts a request of its own.
+    // Forgotten: the same material starts a request of its own. (The forgotten request still
+    // runs, and may end first.)
     Outcome again;
     start("seam.png", again);
     EXPECT_EQ(downloader()->taskKeyCount(), 1u);
     gate->release();
     finish(again);
     ASSERT_TRUE(again.result->ok());
-    EXPECT_EQ(server->requestCount("/olvex/seam.png"), 2u);
+    EXPECT_TRUE(runUntil([&] { return server->requestCount("/olvex/seam.png") == 2; }));
     EXPECT_EQ(first.calls + second.calls, 0);
 }
 
