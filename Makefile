@@ -2,7 +2,9 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test asan bench build clean
+PREFIX ?= $(CURDIR)/stage
+
+.PHONY: all deps test asan bench build clean install
 
 all: build
 
@@ -23,13 +25,21 @@ asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# cmake --install into PREFIX (default stage/ in the tree); a prefix that exists and is not a
+# folder is refused.
+install: build
+	@if [ -z "$(PREFIX)" ]; then echo "make install: PREFIX is empty" >&2; exit 1; fi
+	@if [ -e "$(PREFIX)" ] && [ ! -d "$(PREFIX)" ]; then \
+	  echo "make install: $(PREFIX) exists and is not a folder" >&2; exit 1; fi
+	@cmake --install build --prefix "$(PREFIX)"
+
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF -DBUILD_BENCHMARKS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
 clean:
-	rm -rf build build-asan build-bench
+	rm -rf build build-asan build-bench stage
 
 # The thumbnail pipeline's threaded tests (memory cache, generator registry, image
 # generator, providers) under ThreadSanitizer. FFmpeg itself is not instrumented.
