@@ -354,5 +354,49 @@ TEST_F(ScrollingTest, ForceStopOnARestingViewDoesNothing) {
     EXPECT_TRUE(recorder->log.empty());
 }
 
+TEST_F(ScrollingTest, ForceStopEndsAFingerDragWithTheFingerDown) {
+    showTenSeconds();
+    platform::TouchDriver finger(window);
+    finger.down({300, 280});
+    for (int step = 0; step < 4; ++step) {
+        finger.advance(0.02);
+        finger.moveBy(-15, 0);
+    }
+    ASSERT_TRUE(collection().isDragging());
+    recorder->clear();
+    view->forceStopScrollingIfNeeded();
+    // Kept as the editor always did: the end seek comes while the finger is still down.
+    EXPECT_EQ(statesOf(takeSeeks()), std::vector<State>{State::end});
+    EXPECT_TRUE(collection().isDragging());
+    finger.up();
+}
+
+TEST_F(ScrollingTest, ForceStopCancelsARunningTrimOnce) {
+    showTenSeconds();
+    // A pan that stands in for a running trim, begun by a finger on a view of its own.
+    auto pad = platform::UIView::make({0, 400, 390, 100});
+    window->addSubview(pad);
+    std::vector<platform::UIGestureRecognizer::State> trimStates;
+    auto trim = platform::UIPanGestureRecognizer::make(
+        [&](platform::UIGestureRecognizer& g) { trimStates.push_back(g.state()); });
+    pad->addGestureRecognizer(trim);
+    platform::TouchDriver finger(window);
+    finger.down({200, 450});
+    finger.advance(0.02);
+    finger.moveBy(20, 0);
+    ASSERT_EQ(trim->state(), platform::UIGestureRecognizer::State::began);
+    VantrelViewTestAccess::setAdjustingPanGesture(*view, trim);
+    trimStates.clear();
+
+    view->forceStopScrollingIfNeeded();
+    EXPECT_EQ(trimStates, std::vector<platform::UIGestureRecognizer::State>{
+                              platform::UIGestureRecognizer::State::cancelled});
+    EXPECT_TRUE(trim->isEnabled());
+    finger.moveBy(20, 0);
+    finger.up();
+    EXPECT_EQ(trimStates.size(), 1u);
+    EXPECT_TRUE(recorder->seeks.empty());
+}
+
 }  // namespace
 }  // namespace vantrel::testing
