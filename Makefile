@@ -4,7 +4,7 @@ CMAKE_FLAGS ?=
 
 PREFIX ?= $(CURDIR)/stage
 
-.PHONY: all deps test asan bench build clean install
+.PHONY: all deps test asan bench build clean install fuzz
 
 all: build
 
@@ -38,8 +38,28 @@ bench: deps
 	@cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
+# The libFuzzer harnesses under Fuzz/, built with clang under AddressSanitizer and UBSan,
+# each run for FUZZ_SECONDS from its committed corpus (new inputs go to build-fuzz/corpus/,
+# reports to build-fuzz/crashes/). Fails when any harness reports.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/install-deps fuzz
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DFUZZ=ON -DBUILD_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_harnesses
+	@failed=; for corpus in Fuzz/*/corpus; do \
+	  name=$$(basename $$(dirname $$corpus)); \
+	  mkdir -p build-fuzz/corpus/$$name build-fuzz/crashes; \
+	  echo "fuzz: $$name for $(FUZZ_SECONDS) s"; \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp:print_suppressions=0 \
+	  build-fuzz/bin/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=2560 \
+	    -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/$$name- build-fuzz/corpus/$$name $$corpus \
+	    || failed="$$failed $$name"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz: reports from$$failed (inputs in build-fuzz/crashes/)"; exit 1; fi
+
 clean:
-	rm -rf build build-asan build-bench stage
+	rm -rf build build-asan build-bench stage build-fuzz
 
 # The thumbnail pipeline's threaded tests (memory cache, generator registry, image
 # generator, providers) under ThreadSanitizer. FFmpeg itself is not instrumented.

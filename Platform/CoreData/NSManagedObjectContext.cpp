@@ -465,7 +465,7 @@ void NSManagedObjectContext::mergeChangesFromRemoteContextSave(
                 continue;
             }
             std::weak_ptr<NSManagedObjectContext> weak = context;
-            RunLoop::main().post([weak, entityName, rows] {
+            RunLoop::main().post([weak, entityName = entityName, rows = rows] {
                 if (auto target = weak.lock()) target->applyDeletions(entityName, rows);
             });
         }
