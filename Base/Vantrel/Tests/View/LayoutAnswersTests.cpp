@@ -309,3 +309,35 @@ TEST_F(LayoutAnswersTest, DoubleTapsReportItemsOnly) {
 
 }  // namespace
 }  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+TEST_F(LayoutAnswersTest, RealDragDropsOnAnotherTrack) {
+    auto a = makeItem("a", 0, 1);
+    showItems({a, makeItem("b", 3, 0.5, 1)});
+    const auto& rows = VantrelViewTestAccess::layout(*view)->sectionFrameDictionary;
+    ASSERT_TRUE(rows.count(1));
+    const auto from = centreOf({0, 0});
+    const auto to = windowPoint({frameOf({0, 0}).midX() + 150, rows.at(1).midY()});
+    platform::TouchDriver finger(window);
+    finger.down(from);
+    finger.advance(0.6);
+    for (int step = 1; step <= 10; ++step) {
+        finger.advance(0.05);
+        finger.move({from.x + (to.x - from.x) * step / 10, from.y + (to.y - from.y) * step / 10});
+    }
+    finger.advance(0.6);
+    finger.up();
+    finger.advance(1);
+    EXPECT_EQ(recorder->entries("did"),
+              (std::vector<std::string>{"didDeselect(nil)", "didDeselect(nil, drag)", "didStartLongPress(a)",
+                                        "didMove(a, nil)", "didEndLongPress(a)"}));
+    EXPECT_EQ(a->layerIndex, 1);
+    EXPECT_EQ(view->collectionViewItemAt(collection(), {1, 0}), a);
+    EXPECT_NEAR(a->startTime.seconds(), 1.5, 0.1);
+    EXPECT_TRUE(recorder->seeks.empty());
+}
+
+}  // namespace
+}  // namespace vantrel::testing
