@@ -13,7 +13,7 @@
 #include "Core/Constants/VantrelConstants.h"
 #include "Core/Layout/VantrelViewLayout.h"
 #include "Core/Model/EffectModel/VantrelSectionModel.h"
-#include "Platform/Dispatch/Clock.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Dispatch/ManualClock.h"
 #include "Platform/Dispatch/RunLoop.h"
 #include "Platform/UIKit/InteractiveMovementRecord.h"
