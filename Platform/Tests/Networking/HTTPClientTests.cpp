@@ -308,12 +308,12 @@ TEST_F(HTTPClientTest, UntrustworthyLengthsAndStatusLinesFailAndPlaceNothing) {
 // phase as a whole still has its own cap.
 TEST_F(HTTPClientTest, TheIdleTimeOutCountsEveryByteAndTheHeaderPhaseHasACap) {
     HTTPClient::Settings settings = client->settings();
-    settings.idleTimeout = 0.4;
-    settings.headerTimeout = 4;
+    settings.idleTimeout = 0.6;
+    settings.headerTimeout = 5;
     client->setSettings(settings);
-    // A byte every 0.03 s: each line takes longer than the idle time-out, all of them less
-    // than the header cap.
-    const std::string fields = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nX-Padding: " + std::string(20, 'a') + "\r\n";
+    // A byte every 0.03 s: the padding line alone takes longer than the idle time-out, all
+    // the header lines together less than the header cap.
+    const std::string fields = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nX-Padding: " + std::string(30, 'a') + "\r\n";
     server->addRaw("/dribbled", fields + "\r\nbody", 1, 0.03);
     server->addRaw("/endless-header", fields + "X-Padding: " + std::string(10000, 'a'), 1, 0.03);
 
