@@ -1,16 +1,16 @@
 // Rendering a screen-sized view tree shaped like the timeline editor plus the material
 // picker (about 250 views: rounded and bordered containers, text chips, aspect-fill tiles,
 // progress rings), against the same primitives drawn directly with Cairo and Pango from a
-// prepared list. Prints the ratio of the two; also measures PNG encoding of the result.
+// prepared list. Prints the ratio of the two medians; also measures PNG encoding of the result.
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "Benchmarks/Support/MedianReporter.h"
 #include "Platform/CoreGraphics/CGMutablePath.h"
 #include "Platform/Dispatch/RunLoop.h"
 #include "Platform/QuartzCore/CAShapeLayer.h"
@@ -235,29 +235,21 @@ void BM_PNGEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_PNGEncode)->Unit(benchmark::kMillisecond);
 
-// Keeps the console output and remembers each benchmark's mean real time.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     RunLoop::main().bindToCurrentThread();
     UIScreen::main()->setScale(kScale);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    auto arguments = MedianReporter::repeatedByDefault(argc, argv);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto tree = reporter.times.find("BM_RenderTree");
-    const auto reference = reporter.times.find("BM_ReferenceCairoPango");
-    if (tree != reporter.times.end() && reference != reporter.times.end() && reference->second > 0)
-        std::printf("ui_render ratio (tree render / direct Cairo+Pango): %.2f (target <= 2)\n",
-                    tree->second / reference->second);
+    const auto tree = reporter.milliseconds.find("BM_RenderTree");
+    const auto reference = reporter.milliseconds.find("BM_ReferenceCairoPango");
+    if (tree != reporter.milliseconds.end() && reference != reporter.milliseconds.end() && reference->second > 0)
+        std::printf("ui_render ratio of medians (tree render / direct Cairo+Pango): %.2f (%.2f ms / %.2f ms, target <= 2)\n",
+                    tree->second / reference->second, tree->second, reference->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,8 +2,9 @@
 // window, 10,000 items in 4 rows, moved 8 points by a non-animated set and then laid out
 // (filtering the layout's attributes, updating the visible cells). Two layouts: one that,
 // like the timeline's, returns every attribute for any rectangle and never invalidates on
-// bounds changes, and one that returns only the attributes inside the rectangle. Prints the
-// step time against the 8.3 ms frame budget of a 120 Hz screen (target: under 1 ms).
+// bounds changes, and one that returns only the attributes inside the rectangle. Prints each
+// median step time against the 8.3 ms frame budget of a 120 Hz screen (targets: under 1 ms
+// for every attribute, 0.1 ms for the filtering layout).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -27,6 +28,7 @@ constexpr int64_t kRows = 4;
 constexpr CGFloat kItemWidth = 60, kItemSpacing = 4, kRowHeight = 50, kRowSpacing = 8;
 constexpr CGFloat kStep = 8;
 constexpr double kTargetMs = 1.0;
+constexpr double kFilteringTargetMs = 0.1;
 
 // Items fill the rows column by column, like clips placed along tracks.
 class GridLayout : public UICollectionViewLayout {
@@ -111,10 +113,13 @@ BENCHMARK(BM_ScrollStepFilteringLayout)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     RunLoop::main().bindToCurrentThread();
-    benchmark::Initialize(&argc, argv);
+    auto arguments = MedianReporter::repeatedByDefault(argc, argv);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     bench::FrameBudgetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printAgainstBudget("ui_scroll", kTargetMs);
+    reporter.printAgainstBudget("ui_scroll", kTargetMs, "BM_ScrollStepEveryAttribute");
+    reporter.printAgainstBudget("ui_scroll", kFilteringTargetMs, "BM_ScrollStepFilteringLayout");
     benchmark::Shutdown();
     return 0;
 }

@@ -3,62 +3,10 @@
 #include "Platform/CoreGraphics/CGAffineTransform.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
-#include <limits>
 #include <ostream>
 
 namespace platform {
-
-namespace {
-constexpr CGFloat kInf = std::numeric_limits<CGFloat>::infinity();
-}  // namespace
-
-const CGRect CGRectNull{kInf, kInf, 0, 0};
-const CGRect CGRectInfinite{-DBL_MAX / 2, -DBL_MAX / 2, DBL_MAX, DBL_MAX};
-
-CGRect CGRect::standardized() const {
-    if (isNull()) return CGRectNull;
-    CGRect r = *this;
-    if (r.size.width < 0) {
-        r.origin.x += r.size.width;
-        r.size.width = -r.size.width;
-    }
-    if (r.size.height < 0) {
-        r.origin.y += r.size.height;
-        r.size.height = -r.size.height;
-    }
-    return r;
-}
-
-CGFloat CGRect::minX() const { return isNull() ? kInf : standardized().origin.x; }
-CGFloat CGRect::minY() const { return isNull() ? kInf : standardized().origin.y; }
-CGFloat CGRect::maxX() const {
-    if (isNull()) return kInf;
-    const CGRect r = standardized();
-    return r.origin.x + r.size.width;
-}
-CGFloat CGRect::maxY() const {
-    if (isNull()) return kInf;
-    const CGRect r = standardized();
-    return r.origin.y + r.size.height;
-}
-CGFloat CGRect::midX() const {
-    if (isNull()) return kInf;
-    const CGRect r = standardized();
-    return r.origin.x + r.size.width / 2;
-}
-CGFloat CGRect::midY() const {
-    if (isNull()) return kInf;
-    const CGRect r = standardized();
-    return r.origin.y + r.size.height / 2;
-}
-CGFloat CGRect::width() const { return isNull() ? 0 : std::fabs(size.width); }
-CGFloat CGRect::height() const { return isNull() ? 0 : std::fabs(size.height); }
-
-bool CGRect::isNull() const { return origin.x == kInf || origin.y == kInf; }
-
-bool CGRect::isEmpty() const { return isNull() || size.width == 0 || size.height == 0; }
 
 bool CGRect::isInfinite() const {
     const CGRect r = standardized();
@@ -82,24 +30,6 @@ CGRect CGRect::offsetBy(CGFloat dx, CGFloat dy) const {
     r.origin.x += dx;
     r.origin.y += dy;
     return r;
-}
-
-bool CGRect::intersects(const CGRect& other) const {
-    if (isNull() || other.isNull()) return false;
-    const CGRect a = standardized(), b = other.standardized();
-    return std::max(a.minX(), b.minX()) < std::min(a.maxX(), b.maxX()) &&
-           std::max(a.minY(), b.minY()) < std::min(a.maxY(), b.maxY());
-}
-
-bool CGRect::contains(const CGPoint& point) const {
-    if (isNull()) return false;
-    return point.x >= minX() && point.x < maxX() && point.y >= minY() && point.y < maxY();
-}
-
-bool CGRect::contains(const CGRect& other) const {
-    if (isNull() || other.isNull()) return false;
-    return other.minX() >= minX() && other.maxX() <= maxX() && other.minY() >= minY() &&
-           other.maxY() <= maxY();
 }
 
 CGRect CGRect::unionWith(const CGRect& other) const {

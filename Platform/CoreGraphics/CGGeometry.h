@@ -2,7 +2,10 @@
 // Points, sizes and rectangles in points (CGFloat = double), with the platform's rectangle
 // rules: every edge query works on the standardised rectangle (negative sizes flipped), the
 // null rectangle is "no rectangle at all" and the infinite one covers the whole plane.
+#include <cfloat>
+#include <cmath>
 #include <iosfwd>
+#include <limits>
 
 namespace platform {
 
@@ -93,8 +96,86 @@ struct CGRect {
 inline constexpr CGPoint CGPointZero{};
 inline constexpr CGSize CGSizeZero{};
 inline constexpr CGRect CGRectZero{};
-extern const CGRect CGRectNull;
-extern const CGRect CGRectInfinite;
+inline constexpr CGRect CGRectNull{std::numeric_limits<CGFloat>::infinity(), std::numeric_limits<CGFloat>::infinity(), 0, 0};
+inline constexpr CGRect CGRectInfinite{-DBL_MAX / 2, -DBL_MAX / 2, DBL_MAX, DBL_MAX};
+
+// The edge queries and the intersection and containment tests are inline: layouts call them
+// for every item on every scroll step. Each standardises its rectangles once.
+namespace cggeometry_detail {
+inline constexpr CGFloat kInfinity = std::numeric_limits<CGFloat>::infinity();
+// std::max and std::min, including which operand a NaN comparison picks.
+constexpr CGFloat larger(CGFloat a, CGFloat b) { return a < b ? b : a; }
+constexpr CGFloat smaller(CGFloat a, CGFloat b) { return b < a ? b : a; }
+}  // namespace cggeometry_detail
+
+inline bool CGRect::isNull() const {
+    return origin.x == cggeometry_detail::kInfinity || origin.y == cggeometry_detail::kInfinity;
+}
+
+inline bool CGRect::isEmpty() const { return isNull() || size.width == 0 || size.height == 0; }
+
+inline CGRect CGRect::standardized() const {
+    if (isNull()) return CGRectNull;
+    CGRect r = *this;
+    if (r.size.width < 0) {
+        r.origin.x += r.size.width;
+        r.size.width = -r.size.width;
+    }
+    if (r.size.height < 0) {
+        r.origin.y += r.size.height;
+        r.size.height = -r.size.height;
+    }
+    return r;
+}
+
+inline CGFloat CGRect::minX() const { return isNull() ? cggeometry_detail::kInfinity : standardized().origin.x; }
+inline CGFloat CGRect::minY() const { return isNull() ? cggeometry_detail::kInfinity : standardized().origin.y; }
+inline CGFloat CGRect::maxX() const {
+    if (isNull()) return cggeometry_detail::kInfinity;
+    const CGRect r = standardized();
+    return r.origin.x + r.size.width;
+}
+inline CGFloat CGRect::maxY() const {
+    if (isNull()) return cggeometry_detail::kInfinity;
+    const CGRect r = standardized();
+    return r.origin.y + r.size.height;
+}
+inline CGFloat CGRect::midX() const {
+    if (isNull()) return cggeometry_detail::kInfinity;
+    const CGRect r = standardized();
+    return r.origin.x + r.size.width / 2;
+}
+inline CGFloat CGRect::midY() const {
+    if (isNull()) return cggeometry_detail::kInfinity;
+    const CGRect r = standardized();
+    return r.origin.y + r.size.height / 2;
+}
+inline CGFloat CGRect::width() const { return isNull() ? 0 : std::fabs(size.width); }
+inline CGFloat CGRect::height() const { return isNull() ? 0 : std::fabs(size.height); }
+
+// A standardised rectangle that is not null stays not null (a negative width only moves
+// the origin down), so its edges are its origin and origin plus size.
+inline bool CGRect::intersects(const CGRect& other) const {
+    using namespace cggeometry_detail;
+    if (isNull() || other.isNull()) return false;
+    const CGRect a = standardized(), b = other.standardized();
+    return larger(a.origin.x, b.origin.x) < smaller(a.origin.x + a.size.width, b.origin.x + b.size.width) &&
+           larger(a.origin.y, b.origin.y) < smaller(a.origin.y + a.size.height, b.origin.y + b.size.height);
+}
+
+inline bool CGRect::contains(const CGPoint& point) const {
+    if (isNull()) return false;
+    const CGRect r = standardized();
+    return point.x >= r.origin.x && point.x < r.origin.x + r.size.width && point.y >= r.origin.y &&
+           point.y < r.origin.y + r.size.height;
+}
+
+inline bool CGRect::contains(const CGRect& other) const {
+    if (isNull() || other.isNull()) return false;
+    const CGRect a = standardized(), b = other.standardized();
+    return b.origin.x >= a.origin.x && b.origin.x + b.size.width <= a.origin.x + a.size.width &&
+           b.origin.y >= a.origin.y && b.origin.y + b.size.height <= a.origin.y + a.size.height;
+}
 
 // Text forms for test failure messages: "(x, y)", "(w, h)", "(x, y, w, h)".
 std::ostream& operator<<(std::ostream& out, const CGPoint& point);
