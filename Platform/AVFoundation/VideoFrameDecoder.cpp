@@ -84,6 +84,18 @@ int swsColorspace(AVColorSpace space) {
     }
 }
 
+}  // namespace
+
+int scalingFilterFor(int width, int height, int scaledWidth, int scaledHeight) {
+    // Past 4× the box filter averages every source pixel once, which is cheaper than the
+    // bicubic taps and looks the same at thumbnail sizes; closer sizes keep bicubic.
+    const bool large = static_cast<int64_t>(width) > 4 * static_cast<int64_t>(scaledWidth) &&
+                       static_cast<int64_t>(height) > 4 * static_cast<int64_t>(scaledHeight);
+    return large ? SWS_AREA : SWS_BICUBIC;
+}
+
+namespace {
+
 // a + b and a - b held to the 64-bit range (timestamps of a damaged file can be anything).
 int64_t saturated(__int128 value) {
     if (value > INT64_MAX) return INT64_MAX;
@@ -423,8 +435,8 @@ struct VideoFrameDecoder::Impl {
         const int outW = static_cast<int>(fitted->width), outH = static_cast<int>(fitted->height);
         const int scaledW = swap ? outH : outW, scaledH = swap ? outW : outH;
 
-        sws = sws_getCachedContext(sws, w, h, format, scaledW, scaledH, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr,
-                                   nullptr, nullptr);
+        sws = sws_getCachedContext(sws, w, h, format, scaledW, scaledH, AV_PIX_FMT_BGRA,
+                                   scalingFilterFor(w, h, scaledW, scaledH), nullptr, nullptr, nullptr);
         if (!sws) return failure("The picture could not be scaled.", AVERROR(ENOMEM));
         const int full = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
         const int* coefficients = sws_getCoefficients(swsColorspace(frame->colorspace));

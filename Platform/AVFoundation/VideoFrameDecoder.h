@@ -38,6 +38,10 @@ struct PixelSize {
 };
 std::optional<PixelSize> fitPictureSize(double width, double height, CGSize box);
 
+// The scaling filter (libswscale flags) for a width × height picture made scaledWidth ×
+// scaledHeight: a box filter when both sides shrink by more than 4×, bicubic otherwise.
+int scalingFilterFor(int width, int height, int scaledWidth, int scaledHeight);
+
 class VideoFrameDecoder {
 public:
     ~VideoFrameDecoder();
