@@ -14,6 +14,7 @@ extern "C" {
 #include "Platform/AVFoundation/AVURLAsset.h"
 #include "Platform/AVFoundation/MediaFile.h"
 #include "Platform/AVFoundation/VideoFrameDecoder.h"
+#include "Platform/Dispatch/InFlightWork.h"
 
 namespace platform {
 
@@ -43,6 +44,8 @@ struct AVAssetImageGenerator::Worker {
         std::vector<CMTime> times;
         CompletionHandler handler;
         uint64_t epoch = 0;
+        // In flight until every handler of the batch has run.
+        std::optional<InFlightWork> inFlight;
     };
 
     Result<std::string> path;
@@ -81,6 +84,7 @@ struct AVAssetImageGenerator::Worker {
                 self->batches.pop_front();
             }
             self->runBatch(batch);
+            batch.inFlight.reset();
         }
     }
 
@@ -188,6 +192,7 @@ void AVAssetImageGenerator::generateCGImagesAsynchronouslyForTimes(const std::ve
     {
         std::lock_guard<std::mutex> lock(worker_->mutex);
         batch.epoch = worker_->cancelEpoch;
+        batch.inFlight.emplace();
         worker_->batches.push_back(std::move(batch));
         if (!worker_->thread.joinable()) {
             auto worker = worker_;

@@ -4,8 +4,10 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "Platform/Dispatch/DispatchGroup.h"
+#include "Platform/Dispatch/InFlightWork.h"
 #include "Platform/Dispatch/RunLoop.h"
 #include "Platform/Dispatch/WorkerPool.h"
 #include "Platform/Foundation/Clock.h"
@@ -82,16 +84,19 @@ struct DispatchQueue::Impl : std::enable_shared_from_this<DispatchQueue::Impl> {
             RunLoop::main().post(std::move(block));
             return;
         case QueueKind::concurrent:
-            WorkerPool::shared().submit([this, block = std::move(block)] {
-                CurrentQueueScope scope(this);
-                block();
-            });
+            // In flight from now until the block has run (and posted whatever it posts).
+            WorkerPool::shared().submit(
+                [this, block = std::move(block), inFlight = std::make_shared<InFlightWork>()] {
+                    CurrentQueueScope scope(this);
+                    block();
+                    inFlight->release();
+                });
             return;
         case QueueKind::serial: {
             bool start = false;
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                pending.push_back(std::move(block));
+                pending.push_back(Pending{std::move(block), InFlightWork()});
                 start = !draining;
                 draining = true;
             }
@@ -105,17 +110,18 @@ struct DispatchQueue::Impl : std::enable_shared_from_this<DispatchQueue::Impl> {
     void drain() {
         CurrentQueueScope scope(this);
         while (true) {
-            std::function<void()> block;
+            std::optional<Pending> next;
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 if (pending.empty()) {
                     draining = false;
                     return;
                 }
-                block = std::move(pending.front());
+                next.emplace(std::move(pending.front()));
                 pending.pop_front();
             }
-            block();
+            next->block();
+            next->inFlight.release();
         }
     }
 
@@ -124,7 +130,11 @@ struct DispatchQueue::Impl : std::enable_shared_from_this<DispatchQueue::Impl> {
     const QueueKind kind;
     const std::string label;
     std::mutex mutex;
-    std::deque<std::function<void()>> pending;
+    struct Pending {
+        std::function<void()> block;
+        InFlightWork inFlight;
+    };
+    std::deque<Pending> pending;
     bool draining = false;
 };
 

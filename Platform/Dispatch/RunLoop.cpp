@@ -120,6 +120,11 @@ void RunLoop::drainQueue() {
     }
 }
 
+bool RunLoop::hasQueuedBlocks() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !queue_.empty();
+}
+
 void RunLoop::runHooks() {
     std::vector<std::pair<uint64_t, std::function<void()>>> hooks;
     {

@@ -48,6 +48,9 @@ public:
     uint64_t addEndOfTurnHook(std::function<void()> hook);
     void removeEndOfTurnHook(uint64_t token);
 
+    // Whether blocks are queued (scheduled entries aside).
+    bool hasQueuedBlocks() const;
+
     // Queues a block (any thread). DispatchQueue::main().async goes through here.
     void post(std::function<void()> block);
     // From the main thread: runs `block` at once. From another thread: posts it and waits at

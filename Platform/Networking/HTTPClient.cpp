@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Platform/Dispatch/InFlightWork.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Networking/HTTPClientError.h"
 #include "Platform/Networking/PrivateTemporaryFolder.h"
@@ -147,6 +148,8 @@ public:
     DownloadRequest request;
     HTTPClient::Settings settings;
     std::shared_ptr<DispatchQueue> queue;
+    // In flight from creation until the outcome is on its queue.
+    InFlightWork inFlight;
 
     // Worker-only state.
     CURL* easy = nullptr;
@@ -375,6 +378,7 @@ void Transfer::postCompletion(DownloadResponse response) {
         }
         if (completion) completion(response);
     });
+    inFlight.release();
 }
 
 std::optional<NSError> Transfer::start() {
@@ -607,6 +611,7 @@ void Engine::run() {
                     queue->async([transfer, completion, error = *error] {
                         if (completion) completion(DownloadResponse{Result<URL>(error), std::nullopt});
                     });
+                    transfer->inFlight.release();
                 }
                 continue;
             }
