@@ -146,6 +146,23 @@ public:
     void updateWithEffectModelList(const ModelList& modelList);
     void updateWithEffectModelList(const ModelList& modelList, bool needReload);
 
+    // ---- lookups and selection (by modelID text, track 0 first, the first match wins) ----
+    // Every item of every track, tracks in order.
+    ModelList getEffectModelList() const { return allEffectModels(); }
+    const ClipList& getVideoClipList() const { return videoClipList; }
+    Model effectModelWithModelID(const std::string& modelID) const;
+    // Selects the track's item with the model's ID (ending a running trim first) and brings
+    // its row into view unless an animated scroll runs; the host is not told.
+    void selectEffectWithModel(const Model& model);
+    void selectEffectWithModelID(const std::string& modelID);
+    void deselectCurrentEffect();
+    // Ends a running trim at once: its last frame goes into the item.
+    void cancelAditingStateIfNeed();
+
+    // ---- navigation ----
+    // Scrolls vertically just enough for the item's row to be visible.
+    void scrollToEffectYPositionWithModelID(const std::string& modelID, bool animated, bool ignoreCallback);
+
     // ---- the collection view's data source and scroll delegate ----
     int64_t numberOfSectionsIn(platform::UICollectionView& collectionView) override;
     int64_t collectionViewNumberOfItemsInSection(platform::UICollectionView& collectionView,
@@ -270,6 +287,18 @@ private:
     void showTimelineDurationHandlerViewsIfNeeded();
     void updateHandlerLayoutWithFrame(const CGRect& frame);
     void updateHandlerImageWithEffectModel(const Model& model);
+
+    // ---- lookups, and the selection kept on its item when the tracks change ----
+    std::optional<IndexPath> indexPathOfModelID(const std::string& modelID) const;
+    // After a change of the track list: the selection moves to where its item now is (no
+    // host call), or is cleared and reported when the item is on no track.
+    void keepSelectionOnItsItem();
+    // A vertical offset that shows the row of `frame`.
+    CGFloat visibleYForFrame(const CGRect& frame) const;
+
+    // ---- the end of a trim, and dropping its overlay ----
+    void endTimelineDurationAdjusting(platform::UIPanGestureRecognizer& gesture);
+    void cleanAjustingView();
 
     // ---- layout answers ----
     // The listed candidate time within 6 points of x, the nearest (the later of equals).

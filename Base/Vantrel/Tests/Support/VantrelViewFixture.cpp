@@ -171,4 +171,20 @@ platform::CGFloat VantrelViewFixture::playheadX() {
     return collection().contentOffset().x + collection().contentInset().left;
 }
 
+StandInTrim VantrelViewFixture::beginStandInTrim() {
+    StandInTrim trim;
+    auto pad = platform::UIView::make({0, 400, 390, 100});
+    window->addSubview(pad);
+    trim.states = std::make_shared<std::vector<platform::UIGestureRecognizer::State>>();
+    trim.pan = platform::UIPanGestureRecognizer::make(
+        [states = trim.states](platform::UIGestureRecognizer& g) { states->push_back(g.state()); });
+    pad->addGestureRecognizer(trim.pan);
+    trim.finger = std::make_unique<platform::TouchDriver>(window);
+    trim.finger->down({200, 450});
+    trim.finger->advance(0.02);
+    trim.finger->moveBy(20, 0);
+    trim.states->clear();
+    return trim;
+}
+
 }  // namespace vantrel::testing

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Core/VantrelView.h"
+#include "Platform/Testing/TouchDriver.h"
 #include "Platform/Testing/UIFixture.h"
 #include "Platform/UIKit/UIWindow.h"
 
@@ -100,6 +101,9 @@ struct VantrelViewTestAccess {
     static void setAdjustingIndexPath(VantrelView& view, std::optional<platform::IndexPath> path) {
         view.adjustingIndexPath = path;
     }
+    static void setAdjustingItemView(VantrelView& view, std::shared_ptr<VantrelBaseContainerView> overlay) {
+        view.adjustingItemView = std::move(overlay);
+    }
     static void setUpdatingPerThumbDuration(VantrelView& view, bool on) { view.isUpdatingPerThumbDuration = on; }
     static void select(VantrelView& view, std::optional<platform::IndexPath> path, bool notify,
                        const EffectInteractionType& interaction) {
@@ -118,6 +122,14 @@ std::shared_ptr<VantrelBaseModel> makeItem(const std::string& modelID, double st
                                          int64_t layerIndex = 0, VantrelType type = VantrelType::pip);
 // Exact seconds as a time of timescale 1000.
 platform::CMTime ms(int64_t milliseconds);
+
+// A pan begun by a finger on a pad view of its own, standing in for a running trim; the
+// states its actions see are logged.
+struct StandInTrim {
+    std::shared_ptr<platform::UIPanGestureRecognizer> pan;
+    std::shared_ptr<std::vector<platform::UIGestureRecognizer::State>> states;
+    std::unique_ptr<platform::TouchDriver> finger;
+};
 
 class VantrelViewFixture : public platform::UIFixture {
 protected:
@@ -138,6 +150,8 @@ protected:
     std::vector<RecordedSeek> takeSeeks();
     // The playhead x on the time axis.
     platform::CGFloat playheadX();
+    // A began pan on a pad below the view, its finger still down; its states logged from here on.
+    StandInTrim beginStandInTrim();
 
     std::shared_ptr<platform::UIWindow> window;
     std::shared_ptr<VantrelView> view;

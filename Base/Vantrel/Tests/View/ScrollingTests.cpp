@@ -373,28 +373,17 @@ TEST_F(ScrollingTest, ForceStopEndsAFingerDragWithTheFingerDown) {
 
 TEST_F(ScrollingTest, ForceStopCancelsARunningTrimOnce) {
     showTenSeconds();
-    // A pan that stands in for a running trim, begun by a finger on a view of its own.
-    auto pad = platform::UIView::make({0, 400, 390, 100});
-    window->addSubview(pad);
-    std::vector<platform::UIGestureRecognizer::State> trimStates;
-    auto trim = platform::UIPanGestureRecognizer::make(
-        [&](platform::UIGestureRecognizer& g) { trimStates.push_back(g.state()); });
-    pad->addGestureRecognizer(trim);
-    platform::TouchDriver finger(window);
-    finger.down({200, 450});
-    finger.advance(0.02);
-    finger.moveBy(20, 0);
-    ASSERT_EQ(trim->state(), platform::UIGestureRecognizer::State::began);
-    VantrelViewTestAccess::setAdjustingPanGesture(*view, trim);
-    trimStates.clear();
+    auto trim = beginStandInTrim();
+    ASSERT_EQ(trim.pan->state(), platform::UIGestureRecognizer::State::began);
+    VantrelViewTestAccess::setAdjustingPanGesture(*view, trim.pan);
 
     view->forceStopScrollingIfNeeded();
-    EXPECT_EQ(trimStates, std::vector<platform::UIGestureRecognizer::State>{
-                              platform::UIGestureRecognizer::State::cancelled});
-    EXPECT_TRUE(trim->isEnabled());
-    finger.moveBy(20, 0);
-    finger.up();
-    EXPECT_EQ(trimStates.size(), 1u);
+    EXPECT_EQ(*trim.states, std::vector<platform::UIGestureRecognizer::State>{
+                                platform::UIGestureRecognizer::State::cancelled});
+    EXPECT_TRUE(trim.pan->isEnabled());
+    trim.finger->moveBy(20, 0);
+    trim.finger->up();
+    EXPECT_EQ(trim.states->size(), 1u);
     EXPECT_TRUE(recorder->seeks.empty());
 }
 
