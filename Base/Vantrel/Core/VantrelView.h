@@ -162,6 +162,20 @@ public:
     // ---- navigation ----
     // Scrolls vertically just enough for the item's row to be visible.
     void scrollToEffectYPositionWithModelID(const std::string& modelID, bool animated, bool ignoreCallback);
+    // Puts a time under the playhead.
+    void scrollToMillisecondAnimated(const CMTime& time, bool animated, bool ignoreCallback);
+    // Put the item's start, or its end (1 point and 1 ms before it inside the track), under
+    // the playhead with its row in view, and report that exact time at the scroll's end; the
+    // completion runs on the main queue after that end, or at once when nothing needs to move
+    // or seek. A newer call drops an older completion uncalled.
+    void scrollToEffectStartPositionWithModelID(const std::string& modelID, bool animated, bool ignoreSeekCallback,
+                                                bool ignoreSynLinkageScrollView, std::function<void()> completion);
+    void scrollToEffectEndPositionWithModelID(const std::string& modelID, bool animated, bool ignoreSeekCallback,
+                                              bool ignoreSynLinkageScrollView, std::function<void()> completion);
+    // The end when the playhead is at or after it, else the start when at or before it (each
+    // within 1 point), else only the completion, at once.
+    void scrollToEffectInsideWithModelID(const std::string& modelID, bool animated, bool ignoreCallback,
+                                         std::function<void()> completion);
 
     // ---- the collection view's data source and scroll delegate ----
     int64_t numberOfSectionsIn(platform::UICollectionView& collectionView) override;
@@ -295,6 +309,9 @@ private:
     void keepSelectionOnItsItem();
     // A vertical offset that shows the row of `frame`.
     CGFloat visibleYForFrame(const CGRect& frame) const;
+    // The shared body of the start and end scrolls.
+    void scrollToEffectEdgeWithModelID(const std::string& modelID, bool toEnd, bool animated, bool ignoreSeek,
+                                       bool ignoreSynLinkage, std::function<void()> completion);
 
     // ---- the end of a trim, and dropping its overlay ----
     void endTimelineDurationAdjusting(platform::UIPanGestureRecognizer& gesture);

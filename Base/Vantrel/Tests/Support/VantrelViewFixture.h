@@ -89,12 +89,6 @@ struct VantrelViewTestAccess {
     static std::shared_ptr<platform::UIView> topLine(VantrelView& view) { return view.topLineView_; }
     static std::shared_ptr<platform::UIView> bottomLine(VantrelView& view) { return view.bottomLineView_; }
     static std::shared_ptr<platform::UIView> background(VantrelView& view) { return view.arLayerBackgroundView_; }
-    // A pending exact end target and completion, as the scroll-to operations leave them.
-    static void setPendingEnd(VantrelView& view, std::optional<platform::CMTime> target,
-                              std::function<void()> completion) {
-        view.seekPositionForScrollEnd = target;
-        view.scrollCompletion = std::move(completion);
-    }
     static void setAdjustingPanGesture(VantrelView& view, std::shared_ptr<platform::UIPanGestureRecognizer> pan) {
         view.adjustingPanGesture_ = std::move(pan);
     }

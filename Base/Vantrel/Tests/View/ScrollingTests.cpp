@@ -32,6 +32,16 @@ protected:
         show({10}, {});
         recorder->clear();
     }
+    // The same with items whose starts lie under the playhead at offsets 105, 305 and 505.
+    void showTenSecondsWithMarks() {
+        makeView();
+        view->setPerThumbWidth(100);
+        show({10}, {makeItem("at3", 3, 1), makeItem("at5", 5, 1), makeItem("at7", 7, 1)});
+        recorder->clear();
+    }
+    void scrollToStartOf(const std::string& id, std::function<void()> completion) {
+        view->scrollToEffectStartPositionWithModelID(id, true, false, false, std::move(completion));
+    }
 };
 
 TEST_F(ScrollingTest, TimeUnderThePlayhead) {
@@ -190,10 +200,9 @@ TEST_F(ScrollingTest, AnimatedScrollSendsStartStepsEndAndEndOfScroll) {
 }
 
 TEST_F(ScrollingTest, PendingTargetSnapsStepsWithin50Milliseconds) {
-    showTenSeconds();
+    showTenSecondsWithMarks();
     const CMTime target = ms(5000);
-    VantrelViewTestAccess::setPendingEnd(*view, target, nullptr);
-    view->updateWithContentOffsetX(305, true, false, false);
+    scrollToStartOf("at5", nullptr);
     advance(0.5);
     auto seeks = takeSeeks();
     ASSERT_FALSE(seeks.empty());
@@ -212,26 +221,23 @@ TEST_F(ScrollingTest, PendingTargetSnapsStepsWithin50Milliseconds) {
 }
 
 TEST_F(ScrollingTest, PlayerAtThePendingTargetSuppressesEverySeek) {
-    showTenSeconds();
+    showTenSecondsWithMarks();
     source->playbackTime = ms(5000);
-    VantrelViewTestAccess::setPendingEnd(*view, ms(5000), nullptr);
-    view->updateWithContentOffsetX(305, true, false, false);
+    scrollToStartOf("at5", nullptr);
     advance(0.5);
     EXPECT_TRUE(recorder->seeks.empty());
     EXPECT_EQ(recorder->endScrollCount, 1);
 }
 
 TEST_F(ScrollingTest, CompletionRunsOnceAfterItsOwnEnd) {
-    showTenSeconds();
+    showTenSecondsWithMarks();
     std::vector<std::string> order;
-    VantrelViewTestAccess::setPendingEnd(*view, std::nullopt, [&] { order.push_back("first"); });
     recorder->onEndScroll = [&] {
         order.push_back("end of first");
         // A scroll-to started from inside the end callback keeps its own completion.
-        VantrelViewTestAccess::setPendingEnd(*view, std::nullopt, [&] { order.push_back("second"); });
-        view->updateWithContentOffsetX(100, true, false, false);
+        scrollToStartOf("at3", [&] { order.push_back("second"); });
     };
-    view->updateWithContentOffsetX(305, true, false, false);
+    scrollToStartOf("at5", [&] { order.push_back("first"); });
     advance(0.31);
     runUntilIdle();
     EXPECT_EQ(order, (std::vector<std::string>{"end of first", "first"}));
@@ -252,12 +258,12 @@ protected:
 
 TEST_P(AnimationEndTest, ChainsOfRequestsEndOnce) {
     for (int requests : {2, 3}) {
-        showTenSeconds();
+        showTenSecondsWithMarks();
         int completions = 0;
         const double targets[] = {305, 505, 105};
+        const char* ids[] = {"at5", "at7", "at3"};
         for (int i = 0; i < requests; ++i) {
-            VantrelViewTestAccess::setPendingEnd(*view, std::nullopt, [&] { ++completions; });
-            view->updateWithContentOffsetX(targets[i], true, false, false);
+            scrollToStartOf(ids[i], [&] { ++completions; });
             advance(0.1);
         }
         advance(1);
