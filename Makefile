@@ -4,7 +4,7 @@ CMAKE_FLAGS ?=
 
 PREFIX ?= $(CURDIR)/stage
 
-.PHONY: all deps test asan bench build clean install fuzz
+.PHONY: all deps test asan bench build clean install fuzz demo
 
 all: build
 
@@ -14,6 +14,11 @@ deps:
 build: deps
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build -j $(JOBS)
+
+# The example host: installs what is missing, configures and builds build/, then runs
+# demo_host (pictures in a new folder under the temporary folder, named at the end).
+demo: build
+	@build/bin/demo_host
 
 test: build
 	@cd build && ctest --output-on-failure -j $(JOBS) --timeout 600
