@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -50,6 +51,14 @@ constexpr double kWallTimeOrigin = 1767225600.0;
 constexpr double kFrame = 1.0 / 60;
 
 CMTime secondsTime(double seconds) { return CMTimeMakeWithSeconds(seconds, 600); }
+
+// "x,y,width,height" in points, one decimal.
+std::string frameText(const CGRect& frame) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f,%.1f,%.1f,%.1f", frame.origin.x, frame.origin.y, frame.size.width,
+                  frame.size.height);
+    return text;
+}
 
 std::string twoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
 
@@ -279,7 +288,10 @@ void DemoScript::showProject() {
 
     editor_->updateWithVideoClipList(clips, false);
     editor_->updateWithEffectModelList(items_);
+    settleOrError("the project's thumbnails and waveform");
     printPlacements();
+    log_.info("playhead=" + DemoLog::seconds(editor_->currentVideoTime()));
+    if (auto frame = itemFrame(pipVideo_)) log_.info("cell pip-video frame=" + frameText(*frame));
     finishStep(0, "project");
 }
 
@@ -392,8 +404,18 @@ void DemoScript::stepPickerDownload() {
             return shows;
         },
         kSettleSeconds);
-    if (!ringShows) log_.error("the download ring showed no progress in 10 s");
-    else log_.info("ring shows progress on " + materialName(gatedMaterial_));
+    if (!ringShows) {
+        log_.error("the download ring showed no progress in 10 s");
+    } else {
+        forEachView(picker_, [&](const std::shared_ptr<platform::UIView>& view) {
+            auto cell = std::dynamic_pointer_cast<brisquel::BackgroundMaterialPickerCell>(view);
+            if (cell && cell->viewModel() && cell->viewModel()->model == gatedMaterial_) {
+                log_.info("tile " + materialName(gatedMaterial_) + " frame=" + frameText(windowFrameOf(*cell)) +
+                          " ring=" + frameText(windowFrameOf(*cell->circleView)) +
+                          " progress=" + DemoLog::seconds(cell->circleView->progressValue()));
+            }
+        });
+    }
     header_->setText(stepTitle_);
     platform::RunLoop::main().runUntilIdle();
     writePicture(twoDigits(10) + "-picker-download.png");
