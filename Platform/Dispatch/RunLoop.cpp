@@ -16,8 +16,11 @@ namespace {
 // A turn loop that never settles (a hook that posts every time) stops here, leaving the
 // rest for the next call.
 constexpr int kMaxRoundsPerRun = 100000;
-// Waits are cut into slices so a predicate over state of other threads is seen promptly.
-constexpr auto kWaitSlice = std::chrono::milliseconds(2);
+// runUntil's predicate may watch state that other threads change without posting, which
+// wakes nothing: while no work comes it is checked again after 1 ms, then at doubling
+// intervals up to 50 ms. runFor has no predicate and sleeps until work or its deadline.
+constexpr auto kFirstPredicateCheck = std::chrono::milliseconds(1);
+constexpr auto kLastPredicateCheck = std::chrono::milliseconds(50);
 
 std::chrono::steady_clock::time_point realDeadlineAfter(double seconds) {
     if (!(seconds > 0)) seconds = 0;
@@ -175,6 +178,7 @@ uint64_t RunLoop::scheduleAt(double dueTime, std::function<void()> block) {
         if (std::isnan(dueTime)) dueTime = 0;
         scheduled_.emplace(std::make_pair(dueTime, id), std::move(block));
         dueById_.emplace(id, dueTime);
+        ++scheduleChanges_;  // a waiting loop recomputes its wake-up time
     }
     wake_.notify_all();
     return id;
@@ -229,18 +233,23 @@ void RunLoop::discardPendingWork() {
     }
 }
 
-void RunLoop::waitForWork(std::chrono::steady_clock::time_point realDeadline) {
-    auto until = std::min(realDeadline, std::chrono::steady_clock::now() + kWaitSlice);
+bool RunLoop::waitForWork(std::chrono::steady_clock::time_point until) {
     auto clock = Clock::current();
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!queue_.empty()) return;
+    if (!queue_.empty()) return true;
     if (!clock->isManual() && !scheduled_.empty()) {
         const double wait = scheduled_.begin()->first.first - clock->now();
-        if (wait <= 0) return;
+        if (wait <= 0) return true;
         until = std::min(until, realDeadlineAfter(wait));
     }
-    wake_.wait_until(lock, until, [this] { return !queue_.empty(); });
+    const uint64_t changes = scheduleChanges_;
+    const bool woken = wake_.wait_until(lock, until, [&] { return !queue_.empty() || scheduleChanges_ != changes; });
+    wakeUps_.fetch_add(1, std::memory_order_relaxed);
+    // A timer that fell due ends the wait as work too.
+    return woken || (!clock->isManual() && !scheduled_.empty() && scheduled_.begin()->first.first <= clock->now());
 }
+
+uint64_t RunLoop::wakeUpCount() const { return wakeUps_.load(std::memory_order_relaxed); }
 
 void RunLoop::runFor(double seconds) {
     if (!claim()) return;
@@ -260,11 +269,17 @@ void RunLoop::runFor(double seconds) {
 bool RunLoop::runUntil(const std::function<bool()>& predicate, double timeoutSeconds) {
     if (!claim()) return false;
     const auto deadline = realDeadlineAfter(timeoutSeconds);
+    auto check = std::chrono::duration_cast<std::chrono::steady_clock::duration>(kFirstPredicateCheck);
     while (true) {
         runUntilIdle();
         if (predicate()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        waitForWork(deadline);
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        if (waitForWork(std::min(deadline, now + check))) {
+            check = kFirstPredicateCheck;
+        } else {
+            check = std::min<std::chrono::steady_clock::duration>(check * 2, kLastPredicateCheck);
+        }
     }
 }
 

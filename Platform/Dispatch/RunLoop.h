@@ -8,6 +8,7 @@
 //
 // A turn: drain the queue (blocks queued while draining run in the same drain), run the
 // end-of-turn hooks, then fire one due timer and start over, until nothing is queued or due.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -41,7 +42,9 @@ public:
     void runFor(double seconds);
     // Runs the loop until `predicate` holds, waiting in real time for posts from other
     // threads (and, with the steady clock, for timers) at most `timeoutSeconds` of real time.
-    // Never advances a manual clock. Returns whether the predicate held.
+    // The predicate is checked after every turn; state it reads that other threads change
+    // without posting is seen within 50 ms. Never advances a manual clock. Returns whether
+    // the predicate held.
     bool runUntil(const std::function<bool()>& predicate, double timeoutSeconds);
 
     // Work run at the end of every turn, in the order added. Returns a token for removal.
@@ -68,6 +71,10 @@ public:
     // Runs the earliest entry when it is due by `limit`; returns whether one ran.
     bool fireNextDue(double limit);
 
+    // How many times a wait of the loop has ended (for a post, a timer, a deadline or a
+    // predicate check): an idle loop with nothing to do wakes only at its deadline.
+    uint64_t wakeUpCount() const;
+
     // Drops every queued block and scheduled entry without running them (tests' teardown).
     void discardPendingWork();
 
@@ -76,8 +83,9 @@ private:
     bool claim();
     void drainQueue();
     void runHooks();
-    // Waits until a post arrives, a steady-clock timer falls due or `realDeadline` passes.
-    void waitForWork(std::chrono::steady_clock::time_point realDeadline);
+    // Waits until a post arrives, a steady-clock timer falls due (or is scheduled) or `until`
+    // passes, with no periodic wake-up; returns whether work (not the time limit) ended it.
+    bool waitForWork(std::chrono::steady_clock::time_point until);
 
     std::atomic<std::thread::id> thread_{};
     mutable std::mutex mutex_;
@@ -87,6 +95,8 @@ private:
     std::map<std::pair<double, uint64_t>, std::function<void()>> scheduled_;
     std::unordered_map<uint64_t, double> dueById_;
     std::vector<std::pair<uint64_t, std::function<void()>>> hooks_;
+    uint64_t scheduleChanges_ = 0;
+    std::atomic<uint64_t> wakeUps_{0};
 };
 
 }  // namespace platform

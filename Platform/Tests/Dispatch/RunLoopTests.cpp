@@ -1,8 +1,9 @@
 // The main run loop on the manual clock: queue order, end-of-turn hooks, posts from other
-// threads and the bounded waits.
+// threads and the bounded waits; on the steady clock: timers and the idle wait.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,6 +145,63 @@ TEST(RunLoopSteadyClockTest, RunUntilFiresTimersOnTheSteadyClock) {
     bool fired = false;
     DispatchQueue::main().asyncAfter(0.01, [&] { fired = true; });
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return fired; }, 10.0));
+}
+
+// The idle loop sleeps until work or its deadline: no periodic wake-up, yet a post, a due
+// timer and a timer scheduled from another thread during the wait each end the wait in time.
+class RunLoopIdleWaitTest : public ::testing::Test {
+protected:
+    void SetUp() override { RunLoop::main().discardPendingWork(); }
+    void TearDown() override { RunLoop::main().discardPendingWork(); }
+
+    // Runs the loop for one second of real time; returns its wake-ups.
+    uint64_t wakeUpsOverOneSecond() {
+        const uint64_t before = RunLoop::main().wakeUpCount();
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        RunLoop::main().runFor(1.0);
+        return RunLoop::main().wakeUpCount() - before;
+    }
+    // Whether the calling block runs before the second ends (so a wake-up, not the
+    // deadline, brought it).
+    bool beforeTheDeadline() const { return std::chrono::steady_clock::now() < deadline_; }
+
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+};
+
+TEST_F(RunLoopIdleWaitTest, AnIdleSecondWithNoTimerWakesOnlyAtItsEnd) {
+    EXPECT_LE(wakeUpsOverOneSecond(), 3u);
+}
+
+TEST_F(RunLoopIdleWaitTest, APostFromAnotherThreadWakesTheWaitingLoop) {
+    std::atomic<bool> ranInTime{false};
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        RunLoop::main().post([&] { ranInTime = beforeTheDeadline(); });
+    });
+    const uint64_t wakeUps = wakeUpsOverOneSecond();
+    poster.join();
+    EXPECT_TRUE(ranInTime);
+    EXPECT_LE(wakeUps, 4u);
+}
+
+TEST_F(RunLoopIdleWaitTest, ADueTimerFiresDuringTheWait) {
+    bool firedInTime = false;
+    RunLoop::main().scheduleAfter(0.1, [&] { firedInTime = beforeTheDeadline(); });
+    const uint64_t wakeUps = wakeUpsOverOneSecond();
+    EXPECT_TRUE(firedInTime);
+    EXPECT_LE(wakeUps, 4u);
+}
+
+TEST_F(RunLoopIdleWaitTest, ATimerScheduledFromAnotherThreadDuringTheWaitFires) {
+    std::atomic<bool> firedInTime{false};
+    std::thread scheduler([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        RunLoop::main().scheduleAfter(0.1, [&] { firedInTime = beforeTheDeadline(); });
+    });
+    const uint64_t wakeUps = wakeUpsOverOneSecond();
+    scheduler.join();
+    EXPECT_TRUE(firedInTime);
+    EXPECT_LE(wakeUps, 5u);
 }
 
 }  // namespace
