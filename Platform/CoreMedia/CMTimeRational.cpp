@@ -29,8 +29,15 @@ bool mulDiv(UInt128 a, UInt128 b, UInt128 c, UInt128& quotient, UInt128& remaind
     const UInt128 partA = a % c;
     UInt128 whole;
     if (__builtin_mul_overflow(wholeA, b, &whole)) return false;
-    // partA × b ÷ c, one bit of b at a time; the running remainder stays below c < 2^127, so
-    // doubling it and adding partA (< c) never leaves 128 bits.
+    UInt128 product;
+    if (!__builtin_mul_overflow(partA, b, &product)) {
+        if (__builtin_add_overflow(whole, product / c, &quotient)) return false;
+        remainder = product % c;
+        return true;
+    }
+    // partA × b ÷ c where the product needs more than 128 bits, one bit of b at a time; the
+    // running remainder stays below c < 2^127, so doubling it and adding partA (< c) never
+    // leaves 128 bits.
     UInt128 q = 0;
     UInt128 r = 0;
     for (int bit = bitLength(b) - 1; bit >= 0; --bit) {
@@ -76,7 +83,12 @@ Scaled scaleRounded(Int128 n, UInt128 d, UInt128 t, CMTimeRoundingMethod method)
 }
 
 CMTime timeFromRational(Int128 n, UInt128 d, CMTimeScale timescale, bool rounded, CMTimeEpoch epoch) {
+    const int numeratorBits = bitLength(magnitude(n));
+    const int denominatorBits = bitLength(d);
     for (CMTimeScale ts = timescale; ts > 0; ts /= 2) {
+        // For n ≠ 0, |n| × ts ÷ d > 2^(bits(n) + bits(ts) − 2 − bits(d)): at 2^63 or more it
+        // cannot fit, so timescales that are plainly too large are passed over undivided.
+        if (numeratorBits > 0 && numeratorBits + bitLength(static_cast<UInt128>(ts)) - denominatorBits >= 65) continue;
         const Scaled s = scaleRounded(n, d, static_cast<UInt128>(ts),
                                       CMTimeRoundingMethod::roundHalfAwayFromZero);
         if (s.fits) {

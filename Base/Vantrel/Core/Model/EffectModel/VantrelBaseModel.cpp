@@ -132,32 +132,39 @@ std::shared_ptr<VantrelSectionInterspace> VantrelBaseModel::sectionInterspaceWit
         result->interspaceList.push_back(VantrelInterspace::make(CMTime::zero(), noLimit, sectionIndex));
         return result;
     }
-    // Tracks are normally in start order: walk them in place, and sort a copy otherwise.
+    // Tracks are normally in start order: walk them in place, checking the order on the way,
+    // and start again over a sorted copy only when an item is missing or out of order.
     const auto& trackItems = track->effectList();
-    const bool ordered = std::none_of(trackItems.begin(), trackItems.end(), [](const auto& item) { return !item; }) &&
-                         std::is_sorted(trackItems.begin(), trackItems.end(), [](const auto& a, const auto& b) {
-                             return platform::CMTimeCompare(a->startTime, b->startTime) < 0;
-                         });
-    VantrelSectionModel::EffectList sortedCopy;
-    if (!ordered) {
-        sortedCopy = trackItems;
-        sortedCopy.erase(std::remove(sortedCopy.begin(), sortedCopy.end(), nullptr), sortedCopy.end());
-        sortEffectsByStartTime(sortedCopy);
-    }
-    const auto& items = ordered ? trackItems : sortedCopy;
-    result->interspaceList.reserve(items.size() + 1);
-    auto previousEnd = CMTime::zero();
-    for (const auto& item : items) {
-        if (item == ignoreModel) continue;
-        if (item->startTime > previousEnd) {
-            result->interspaceList.push_back(
-                VantrelInterspace::make(previousEnd, item->startTime - previousEnd, sectionIndex));
+    result->interspaceList.reserve(trackItems.size() + 1);
+    auto walk = [&](const VantrelSectionModel::EffectList& items, bool checkOrder) {
+        auto previousEnd = CMTime::zero();
+        const VantrelBaseModel* previous = nullptr;
+        for (const auto& item : items) {
+            if (checkOrder) {
+                if (!item || (previous && platform::CMTimeCompare(item->startTime, previous->startTime) < 0)) {
+                    return false;
+                }
+                previous = item.get();
+            }
+            if (item == ignoreModel) continue;
+            if (item->startTime > previousEnd) {
+                result->interspaceList.push_back(
+                    VantrelInterspace::make(previousEnd, item->startTime - previousEnd, sectionIndex));
+            }
+            const auto end = item->endTime();
+            if (end > previousEnd) previousEnd = end;
         }
-        const auto end = item->endTime();
-        if (end > previousEnd) previousEnd = end;
-    }
-    if (noLimit > previousEnd) {
-        result->interspaceList.push_back(VantrelInterspace::make(previousEnd, noLimit - previousEnd, sectionIndex));
+        if (noLimit > previousEnd) {
+            result->interspaceList.push_back(VantrelInterspace::make(previousEnd, noLimit - previousEnd, sectionIndex));
+        }
+        return true;
+    };
+    if (!walk(trackItems, true)) {
+        result->interspaceList.clear();
+        auto sorted = trackItems;
+        sorted.erase(std::remove(sorted.begin(), sorted.end(), nullptr), sorted.end());
+        sortEffectsByStartTime(sorted);
+        walk(sorted, false);
     }
     return result;
 }
