@@ -380,7 +380,7 @@ std::optional<NSError> FileManager::replaceItemAtomically(const std::string& pat
     return std::nullopt;
 }
 
-std::optional<NSError> FileManager::replaceItem(const std::string& path, const std::string& source) {
+std::optional<NSError> FileManager::replaceItem(const std::string& path, const std::string& source, bool durable) {
     const std::string what = "Could not replace";
     if (!validPath(path)) return invalidPath(what, path, Access::write);
     if (!validPath(source)) return invalidPath(what, source, Access::write);
@@ -390,7 +390,7 @@ std::optional<NSError> FileManager::replaceItem(const std::string& path, const s
     struct stat existing {};
     if (::lstat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode))
         return fileError(what, path, EISDIR, Access::write);
-    {
+    if (durable) {
         Descriptor fd(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
         if (fd.fd >= 0) ::fsync(fd.fd);
     }
@@ -398,7 +398,7 @@ std::optional<NSError> FileManager::replaceItem(const std::string& path, const s
     if (error == EXDEV) {
         error = copyIntoPlace(source, path, true);
         if (error == 0) ::unlink(source.c_str());
-    } else if (error == 0) {
+    } else if (error == 0 && durable) {
         syncFolder(splitPath(path).first);
     }
     if (error != 0) return fileError(what, path, error, Access::write);

@@ -76,8 +76,10 @@ public:
     static std::optional<NSError> replaceItemAtomically(const std::string& path, std::string_view data);
     // Puts the file at `source` in place of `path` by one rename (across filesystems: a
     // copy to a flushed temporary sibling first). `path` may exist (a file or link, not a
-    // folder); `source` is gone afterwards on success and kept on failure.
-    static std::optional<NSError> replaceItem(const std::string& path, const std::string& source);
+    // folder); `source` is gone afterwards on success and kept on failure. Durable: the file
+    // is flushed before the rename and the folder after it; otherwise neither is.
+    static std::optional<NSError> replaceItem(const std::string& path, const std::string& source,
+                                              bool durable = true);
 
     // Tests: the next write (respectively rename) anywhere in this facade fails with
     // `errnoValue`; 0 clears. One-shot.

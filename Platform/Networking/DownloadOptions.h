@@ -7,6 +7,9 @@ struct DownloadOptions {
     bool removePreviousFile = false;
     // Make the destination's missing parent folders first.
     bool createIntermediateDirectories = false;
+    // Flush the file to disk before the rename and the folder after it, so the new file
+    // survives a crash that follows; a file that can simply be fetched again may skip it.
+    bool durable = true;
 };
 
 }  // namespace platform

@@ -26,7 +26,8 @@ struct DownloadRequest {
     // one the file stays at its temporary URL, which is reported as the destination.
     DownloadDestinationFunction destination;
     // Fraction received, within [0, 1], never decreasing; 0 when the length is unknown.
-    // Posted to the callback queue, only before the completion.
+    // Posted to the callback queue, only before the completion: in steps of at least half a
+    // percent and at the end, at most one post waiting at a time (it tells the newest value).
     std::function<void(double)> progress;
     // Where progress and completion run; null means the client's default queue.
     std::shared_ptr<DispatchQueue> callbackQueue;

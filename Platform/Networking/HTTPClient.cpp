@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,10 @@
 
 namespace platform {
 namespace {
+
+constexpr long kReceiveBufferSize = 100 * 1024;
+constexpr double kProgressStep = 0.005;
+constexpr int64_t kWritebackStep = 8 << 20;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -157,6 +162,7 @@ public:
     int fd = -1;
     std::string temporaryPath;
     int64_t received = 0;
+    int64_t writebackStarted = 0;  // bytes handed to the disk's writeback so far
     bool tooLarge = false;
     int writeErrno = 0;
     double lastProgress = -1;
@@ -253,6 +259,12 @@ private:
     // even on a concurrent queue.
     std::mutex callbackMutex_;
     bool completionStarted_ = false;
+    double toldProgress_ = -1;  // the last fraction given to the progress callback
+
+    // The fraction waiting to be told, and whether a post that tells it is queued.
+    std::mutex progressMutex_;
+    double pendingProgress_ = 0;
+    bool progressPosted_ = false;
 };
 
 size_t Transfer::onBody(char* data, size_t size, size_t count, void* context) {
@@ -277,13 +289,25 @@ size_t Transfer::onBody(char* data, size_t size, size_t count, void* context) {
         written += static_cast<size_t>(result);
     }
     self->received += static_cast<int64_t>(length);
+    // The disk starts writing what has arrived while the rest comes in, so a durable
+    // placement's final flush has only the tail left to wait for.
+    if (self->received - self->writebackStarted >= kWritebackStep) {
+        ::sync_file_range(self->fd, self->writebackStarted, self->received - self->writebackStarted,
+                          SYNC_FILE_RANGE_WRITE);
+        self->writebackStarted = self->received;
+    }
 
     if (self->request.progress) {
         curl_off_t expected = -1;
         curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
         double fraction = 0;
         if (expected > 0) fraction = std::min(1.0, static_cast<double>(self->received) / static_cast<double>(expected));
-        if (fraction > self->lastProgress) {
+        // Told in steps of at least half a percent (and always at the end): a large body
+        // arrives in thousands of reads, and a post per read costs the callback queue a
+        // wake-up each.
+        const bool first = self->lastProgress < 0;
+        if (fraction > self->lastProgress &&
+            (first || fraction >= 1.0 || fraction - self->lastProgress >= kProgressStep)) {
             self->lastProgress = fraction;
             self->postProgress(fraction);
         }
@@ -356,11 +380,27 @@ int Transfer::onRequest(void* context, char*, char*, int, int localPort) {
 }
 
 void Transfer::postProgress(double fraction) {
+    {
+        // One post at a time: a newer fraction replaces the one still waiting to be told.
+        std::lock_guard<std::mutex> lock(progressMutex_);
+        pendingProgress_ = fraction;
+        if (progressPosted_) return;
+        progressPosted_ = true;
+    }
     auto self = shared_from_this();
-    queue->async([self, fraction] {
+    queue->async([self] {
+        double newest;
+        {
+            std::lock_guard<std::mutex> lock(self->progressMutex_);
+            newest = self->pendingProgress_;
+            self->progressPosted_ = false;
+        }
         std::lock_guard<std::mutex> lock(self->callbackMutex_);
         if (self->completionStarted_ || self->isCancelled()) return;
-        if (self->request.progress) self->request.progress(fraction);
+        // On a concurrent queue an older post may run after a newer one: never go back.
+        if (!(newest > self->toldProgress_)) return;
+        self->toldProgress_ = newest;
+        if (self->request.progress) self->request.progress(newest);
     });
 }
 
@@ -435,6 +475,8 @@ std::optional<NSError> Transfer::start() {
         headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
     }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+    // 100 KB reads instead of curl's 16 KB: a sixth of the reads and writes of a large body.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
@@ -486,7 +528,7 @@ std::optional<NSError> Transfer::place(const URL& temporaryURL, const HTTPRespon
     } else if (errno != ENOENT) {
         return makeHTTPClientError(HTTPClientErrorCode::storingFile, url, std::strerror(errno));
     }
-    if (auto error = FileManager::replaceItem(path, temporaryPath)) {
+    if (auto error = FileManager::replaceItem(path, temporaryPath, chosen.options.durable)) {
         return makeHTTPClientError(HTTPClientErrorCode::storingFile, url, error->description());
     }
     destination = chosen.destinationURL;

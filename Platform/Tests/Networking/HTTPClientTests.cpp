@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <future>
 
 #include "NetworkingTestSupport.h"
 #include "Platform/Foundation/FileManager.h"
@@ -79,6 +80,33 @@ TEST_F(HTTPClientTest, ProgressStaysInRangeNeverDecreasesAndPrecedesTheCompletio
             EXPECT_GT(progress.size(), 2u);
         }
     }
+}
+
+// Progress waiting on a callback queue that is not served is one post, told the newest
+// fraction when the queue runs, and still before the completion.
+TEST_F(HTTPClientTest, ProgressWaitingOnABusyQueueIsOnePostWithTheNewestFraction) {
+    server->addBody("/large", patternBody(2 * 1024 * 1024));
+    auto recorder = std::make_shared<CallbackRecorder>();
+    auto queue = DispatchQueue::make("tests.progress");
+    std::promise<void> placed;
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    queue->async([released] { released.wait_for(std::chrono::seconds(30)); });  // the queue is busy
+    auto request = makeRequest(server->url("/large"), recorder, destinationFolder + "/large.bin");
+    request.callbackQueue = queue;
+    auto choose = std::move(request.destination);
+    // Chosen on the worker once the whole body is in: every progress post has been made.
+    request.destination = [&placed, choose](const URL& temporary, const HTTPResponse& response) {
+        placed.set_value();
+        return choose(temporary, response);
+    };
+    client->download(std::move(request));
+    ASSERT_EQ(placed.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    release.set_value();
+    ASSERT_TRUE(recorder->waitForCompletion());
+    ASSERT_TRUE(recorder->response().result.ok());
+    EXPECT_EQ(recorder->progress(), std::vector<double>{1.0});
+    EXPECT_FALSE(recorder->progressAfterCompletion());
 }
 
 // Bodies that must never reach the destination, with and without a previous file there.
