@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "Platform/CoreData/NSPersistentStoreCoordinator.h"
 #include "Platform/Foundation/Date.h"
@@ -158,14 +159,14 @@ std::shared_ptr<OVAIGCEnhanceInformation> OVAIGCDataMigrationManager::convertEnt
     auto relativeResultFilePath = entity.relativeResultFilePath();
     if (!taskId || !method || !relativeFileUrl || !relativeResultFilePath) return nullptr;
     auto information = OVAIGCEnhanceInformation::make();
-    information->taskId = *taskId;
-    information->method = *method;
+    information->taskId = std::move(*taskId);
+    information->method = std::move(*method);
     information->sourceFlag = entity.sourceFlag();
     information->mediaType = entity.mediaType();
     information->channelType = entity.channelType();
     information->status = OVAIGCEnhanceStatusFromNumber(entity.status());
-    information->relativeFileUrl = *relativeFileUrl;
-    information->relativeResultFilePath = *relativeResultFilePath;
+    information->relativeFileUrl = std::move(*relativeFileUrl);
+    information->relativeResultFilePath = std::move(*relativeResultFilePath);
     information->isMainBundle = entity.isMainBundle();
     information->referenceId = entity.referenceId();
     information->localIdentifier = entity.localIdentifier();
