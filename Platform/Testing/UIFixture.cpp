@@ -1,6 +1,7 @@
 #include "Platform/Testing/UIFixture.h"
 
 #include "Platform/Foundation/UsageErrors.h"
+#include "Platform/UIKit/DirectTouch.h"
 #include "Platform/UIKit/InteractiveMovementRecord.h"
 #include "Platform/UIKit/TouchRouting.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -15,6 +16,7 @@ void resetUI() {
     // Forgets a finger left down and the recognizers of earlier sequences first, so nothing
     // of a closed window still takes part in the next test's touches.
     TouchRouting::reset();
+    DirectTouch::reset();
     UIScrollView::resetStandInSwitches();
     InteractiveMovementRecord::clear();
     UIScreen::main()->resetToDefaults();

@@ -100,6 +100,8 @@ bool TouchRouting::touchDown(const std::shared_ptr<UIWindow>& window, const CGPo
     for (auto& recognizer : engaged) {
         // One that only waits for a requirement needs no more touches.
         if (recognizer->state() != UIGestureRecognizer::State::possible || recognizer->waiting_) continue;
+        // One following a sequence of its own (DirectTouch) is not this finger's to end.
+        if (recognizer->direct_) continue;
         if (std::find(participants.begin(), participants.end(), recognizer) != participants.end()) continue;
         recognizer->failByArbitration();
     }
@@ -183,7 +185,7 @@ void TouchRouting::recognizerDidRecognize(UIGestureRecognizer& recognizer) {
     auto engaged = s.engaged;
     for (auto& other : engaged) {
         if (other.get() == &recognizer) continue;
-        if (other->state() != UIGestureRecognizer::State::possible) continue;
+        if (other->state() != UIGestureRecognizer::State::possible || other->direct_) continue;
         if (!other->requiresToFail(recognizer)) {
             auto a = recognizer.delegate.lock();
             auto b = other->delegate.lock();

@@ -151,10 +151,11 @@ void UIGestureRecognizer::commit(State next) {
     if (next == State::failed) {
         reset();
         state_ = State::failed;
-        TouchRouting::recognizerDidFail(*this);
+        if (!direct_) TouchRouting::recognizerDidFail(*this);
         return;
     }
-    if (leftPossible && (next == State::began || next == State::ended)) TouchRouting::recognizerDidRecognize(*this);
+    if (leftPossible && !direct_ && (next == State::began || next == State::ended))
+        TouchRouting::recognizerDidRecognize(*this);
     // Arbitration may have changed nothing of ours; the actions see the committed state.
     if (state_ == next) runActions();
 }

@@ -30,6 +30,7 @@ namespace platform {
 class UIView;
 class UIWindow;
 class TouchRouting;
+class DirectTouch;
 
 class UIGestureRecognizer : public NSObject {
 public:
@@ -93,6 +94,7 @@ protected:
 
 private:
     friend class TouchRouting;
+    friend class DirectTouch;
     friend class UIView;
 
     bool acceptsTouches() const;
@@ -119,6 +121,8 @@ private:
     bool enabled_ = true;
     bool touching_ = false;
     bool waiting_ = false;
+    // Follows a DirectTouch sequence: takes no part in the routed finger's arbitration.
+    bool direct_ = false;
     State waitingFor_ = State::possible;
     CGPoint point_;
     CGPoint downPoint_;
