@@ -1,17 +1,26 @@
-// The end of a handle trim and the host's cancel of it. Without a trim to finish, the end
-// only drops a left-over overlay and the auto-scroll timer and shows the cells again.
+// The end of a handle trim and the host's cancel of it: the item gets the overlay's last
+// frame and the host hears. Without a trim to finish, the end only drops a left-over
+// overlay and the auto-scroll timer and shows the cells again.
 #include "Core/VantrelView.h"
 
 namespace vantrel {
 
 void VantrelView::endTimelineDurationAdjusting(platform::UIPanGestureRecognizer& gesture) {
-    (void)gesture;
-    cleanAjustingView();
-    if (scrollTimer) {
-        scrollTimer->invalidate();
-        scrollTimer = nullptr;
-    }
     const auto& view = collectionView();
+    if (gesture.view() && adjustingItemView && selectedModel_) {
+        const Model model = selectedModel_;
+        updateAdjustingModel();
+        adjustingIndexPath.reset();
+        view->reloadData();
+        view->layoutIfNeeded();
+        adjustingItemView->removeFromSuperview();
+        adjustingItemView = nullptr;
+        stopAutoScroll();
+        if (auto host = delegate.lock()) host->vantrelViewDidEndAdjustingEffect(*this, model, isLeftHandlerGesture(gesture));
+        return;
+    }
+    cleanAjustingView();
+    stopAutoScroll();
     view->reloadData();
     view->layoutIfNeeded();
 }

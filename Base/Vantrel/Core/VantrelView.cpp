@@ -219,13 +219,4 @@ void VantrelView::forceStopScrollingIfNeeded() {
     }
 }
 
-// ---- trim handles ----
-
-bool VantrelView::gestureRecognizerShouldBegin(platform::UIGestureRecognizer& gestureRecognizer) {
-    (void)gestureRecognizer;
-    return true;
-}
-
-void VantrelView::panGesture(platform::UIPanGestureRecognizer& gesture) { (void)gesture; }
-
 }  // namespace vantrel

@@ -156,7 +156,8 @@ public:
     void selectEffectWithModel(const Model& model);
     void selectEffectWithModelID(const std::string& modelID);
     void deselectCurrentEffect();
-    // Ends a running trim at once: its last frame goes into the item.
+    // Ends a running trim at once, as its lift would: its last frame goes into the item and
+    // the host hears the end. The finger's further moves and its lift then change nothing.
     void cancelAditingStateIfNeed();
 
     // ---- navigation ----
@@ -192,6 +193,7 @@ public:
     void scrollViewDidEndScrollingAnimation(platform::UIScrollView& scrollView) override;
 
     // ---- the trim handles' pans ----
+    // No while a trim runs, while the pans are disabled or while a pinch zoom runs.
     bool gestureRecognizerShouldBegin(platform::UIGestureRecognizer& gestureRecognizer) override;
 
     // ---- answers to the layout ----
@@ -314,6 +316,8 @@ private:
                                        bool ignoreSynLinkage, std::function<void()> completion);
 
     // ---- the end of a trim, and dropping its overlay ----
+    // The item gets the overlay's times, its cell shows again and the host hears; without a
+    // trim to finish, only a left-over overlay and the timer go and the cells reload.
     void endTimelineDurationAdjusting(platform::UIPanGestureRecognizer& gesture);
     void cleanAjustingView();
 
@@ -328,8 +332,35 @@ private:
     // The reload of a drop or a press, and the background hidden.
     void reloadAfterDragChange();
 
-    // ---- trim (filled in with trimming by handles) ----
+    // ---- trim by handles ----
+    // The snap point a trimmed edge sits on: its exact time and its content x.
+    struct AdsorbPoint {
+        CMTime time;
+        CGFloat x = 0;
+    };
     void panGesture(platform::UIPanGestureRecognizer& gesture);
+    void beginTimelineDurationAdjusting(platform::UIGestureRecognizer& gesture);
+    void handleAdjustingWithPanGestureRecognizer(platform::UIPanGestureRecognizer& gesture);
+    // Clamps a frame to the trim's limits and applies it to the overlay, handles and lines;
+    // whether the overlay's width changed.
+    bool correctAdjustingFrameAndUpdateToViewAdjustedFrame(const CGRect& frame);
+    void checkReachBoundaryAdjustedFrame(const CGRect& frame);
+    // Writes the overlay's frame into the selected item's times.
+    void updateAdjustingModel();
+    void adjustingNotifySeekState(VantrelViewDraggingState state);
+    // The frame with its moving edge on the nearest snap candidate within 6 points.
+    CGRect handleAdsorbWithFrame(const CGRect& frame, VantrelViewDirection direction);
+    // The nearest listed candidate within 6 points of x around the selected item, or none.
+    std::optional<AdsorbPoint> nearestAdsorbPoint(CGFloat x);
+    // Starts, keeps or stops the edge auto-scroll after a step with translation `t`.
+    void checkAutoScrollAfterStep(platform::UIPanGestureRecognizer& gesture, CGFloat translation);
+    void startAutoScroll(platform::UIGestureRecognizer& gesture, VantrelViewDirection direction);
+    void stopAutoScroll();
+    void calculateAutoScrollDistance(platform::UIGestureRecognizer& gesture);
+    void handleAutoScroll();
+    // The finger's distance from the visible left edge.
+    CGFloat screenLocationOf(const platform::UIGestureRecognizer& gesture);
+    bool isLeftHandlerGesture(const platform::UIGestureRecognizer& gesture) const;
 
     // ---- state ----
     CGFloat perThumbWidth_ = 48;
@@ -365,7 +396,7 @@ private:
     SectionList effectSectionList;
     bool ready = false;
     std::optional<IndexPath> draggingIndexPath;
-    std::optional<std::pair<CMTime, CGFloat>> currentAdsorbPoint;
+    std::optional<AdsorbPoint> currentAdsorbPoint;
     double adsorbTimeInterval = 0;
     CGFloat adsorbOffsetX = 0;
     ClipList videoClipList;

@@ -99,6 +99,37 @@ struct VantrelViewTestAccess {
         view.adjustingItemView = std::move(overlay);
     }
     static void setUpdatingPerThumbDuration(VantrelView& view, bool on) { view.isUpdatingPerThumbDuration = on; }
+    // The trim's state.
+    struct Trim {
+        std::shared_ptr<VantrelBaseContainerView> overlay;
+        std::optional<platform::IndexPath> indexPath;
+        bool leftSide = true;
+        platform::CGFloat minLeftEdgeX, maxLeftEdgeX, maxRightEdgeX, minDurationWidth;
+        std::optional<platform::CGFloat> mediaLeftEdgeX, mediaRightEdgeX;
+        platform::CMTime leftLimitTime, rightLimitTime;
+        std::optional<platform::CMTime> adsorbTime;
+        std::optional<platform::CGFloat> adsorbX;
+        platform::CGFloat adsorbOffsetX;
+        double adsorbTimeInterval;
+        platform::CGFloat leftZone, rightZone, autoScrollingDistance;
+        bool scrollingRight = false;
+        std::shared_ptr<platform::Timer> timer;
+    };
+    static Trim trim(const VantrelView& view) {
+        Trim t{view.adjustingItemView, view.adjustingIndexPath,
+               view.adjustingDirection == VantrelView::VantrelViewDirection::left, view.adjustableMinLeftEdgeX,
+               view.adjustableMaxLeftEdgeX, view.adjustableMaxRightEdgeX, view.adjustableMinDurationWidth,
+               view.adjustableMediaSourceLeftEdgeX, view.adjustableMediaSourceRightEdgeX, view.draggingLeftLimitTime,
+               view.draggingRightLimitTime, std::nullopt, std::nullopt, view.adsorbOffsetX, view.adsorbTimeInterval,
+               view.leftAutoScrollHorizontalEdgeWidth, view.rightAutoScrollHorizontalEdgeWidth,
+               view.autoScrollingDistance, view.scrollDirection == VantrelView::VantrelViewDirection::right,
+               view.scrollTimer};
+        if (view.currentAdsorbPoint) {
+            t.adsorbTime = view.currentAdsorbPoint->time;
+            t.adsorbX = view.currentAdsorbPoint->x;
+        }
+        return t;
+    }
     static void select(VantrelView& view, std::optional<platform::IndexPath> path, bool notify,
                        const EffectInteractionType& interaction) {
         view.switchHighlightedStateIndexPath(path, path.has_value(), notify, interaction);
