@@ -141,7 +141,9 @@ void VantrelView::collectionViewDidMoveItemAtIndexPath(platform::UICollectionVie
     target->insertItem(model, insertion);
     adjustSectionItemList();
     draggingIndexPath = IndexPath{toSection, insertion};
+    keepSelectionOnItsItem();
     reloadAfterDragChange();
+    showTimelineDurationHandlerViewsIfNeeded();
 
     if (auto host = delegate.lock()) {
         auto previous = previousEffectAt(toSection, insertion);
@@ -167,7 +169,9 @@ void VantrelView::collectionViewDidMoveItemAtIndexPath(platform::UICollectionVie
     effectSectionList.push_back(track);
     adjustSectionItemList();
     draggingIndexPath = IndexPath{newSection, 0};
+    keepSelectionOnItsItem();
     reloadAfterDragChange();
+    showTimelineDurationHandlerViewsIfNeeded();
 
     if (auto host = delegate.lock()) {
         auto previous = previousEffectAt(newSection, 0);

@@ -22,13 +22,16 @@ void VantrelView::caculateTrackWith() {
         if (clip) total = total + (clip->endClipTime - clip->startClipTime);
     }
     videoDuration = total;
-    const double width = videoDuration.seconds() * perThumbWidth_ / perThumbDuration_.seconds();
+    // A scale that is no positive time gives no track rather than a negative or NaN one.
+    const double width = isUsableScale(perThumbDuration_)
+                             ? videoDuration.seconds() * perThumbWidth_ / perThumbDuration_.seconds()
+                             : 0;
     trackWidth = std::isfinite(width) ? std::round(width) : 0;
 
     const auto& layout = flowLayout();
     layout->trackWidth = trackWidth;
     double distance = 0;
-    if (videoDuration > CMTime::zero()) {
+    if (videoDuration > CMTime::zero() && trackWidth != 0) {
         distance = (perThumbDuration_.seconds() / videoDuration.seconds()) * trackWidth * kAutoScrollShareOfThumb;
         if (!std::isfinite(distance)) distance = 0;
     }
@@ -42,14 +45,16 @@ void VantrelView::setupEffectSectionListWithModelList(const ModelList& modelList
     effectSectionList = std::move(sections);
 }
 
-VantrelView::ModelList VantrelView::allEffectModels() const {
+VantrelView::ModelList VantrelView::modelsOfSections(const SectionList& sections) {
     ModelList models;
-    for (const auto& track : effectSectionList) {
+    for (const auto& track : sections) {
         if (!track) continue;
         models.insert(models.end(), track->effectList().begin(), track->effectList().end());
     }
     return models;
 }
+
+VantrelView::ModelList VantrelView::allEffectModels() const { return modelsOfSections(effectSectionList); }
 
 void VantrelView::reloadCollectionViewQuietly() {
     if (!isScrolling_) {
@@ -72,9 +77,12 @@ void VantrelView::updateWithEffectModelList(const ModelList& modelList) { update
 
 void VantrelView::updateWithEffectModelList(const ModelList& modelList, bool needReload) {
     setupEffectSectionListWithModelList(modelList);
-    if (!needReload) return;
+    if (!needReload) {
+        keepSelectionOnItsItem();
+        return;
+    }
     caculateTrackWith();
-    reloadCollectionViewQuietly();
+    reloadAfterTrackChange();
 }
 
 void VantrelView::updateWithVideoClipList(const ClipList& clips, bool needUpdateEffect) {

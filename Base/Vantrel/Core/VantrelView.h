@@ -29,6 +29,7 @@
 #include "Core/Model/EffectModel/VantrelBaseModel.h"
 #include "Core/Model/EffectModel/VantrelSectionModel.h"
 #include "Core/Model/EffectModel/VantrelVideoClip.h"
+#include "Core/Model/EffectModel/VantrelViewCheckResultModel.h"
 #include "Core/VantrelViewDataSource.h"
 #include "Core/VantrelViewDelegate.h"
 #include "Core/VantrelViewDraggingState.h"
@@ -40,6 +41,7 @@
 #include "Platform/UIKit/UICollectionView.h"
 #include "Platform/UIKit/UICollectionViewDataSource.h"
 #include "Platform/UIKit/UICollectionViewDelegate.h"
+#include "Platform/UIKit/UIGestureRecognizer.h"
 #include "Platform/UIKit/UIGestureRecognizerDelegate.h"
 #include "Platform/UIKit/UIPanGestureRecognizer.h"
 #include "Platform/UIKit/UIScrollView.h"
@@ -178,6 +180,48 @@ public:
     void scrollToEffectInsideWithModelID(const std::string& modelID, bool animated, bool ignoreCallback,
                                          std::function<void()> completion);
 
+    // ---- edits (each asked of the model's rules; a success is adopted and reloaded quietly,
+    // the selection staying on its item) ----
+    using CheckResult = std::shared_ptr<VantrelViewCheckResultModel>;
+    // Places the item at its own start time; the view does not scroll to it.
+    CheckResult addEffectAddModel(const Model& model);
+    CheckResult addEffectAddModel(const Model& model, bool isAddDefaultTime);
+    // Places new items among existing ones, in order, without a view: every item of the final
+    // tracks, track after track; a refused item is left out.
+    static ModelList addEffectsExistEffectList(const ModelList& models, const ModelList& existEffectList,
+                                               const ClipList& videoClipList);
+    // Nothing to act on answers fail with a fresh default model.
+    CheckResult copySelectEffect();
+    CheckResult copyEffectWithEffectModelID(const std::string& modelID);
+    // Splits the selected item at the playhead by its own kind's rule.
+    CheckResult splitSelectedEffect();
+    // Drop a running trim's overlay, then remove the item and return the track's object; a
+    // removed selection is cleared and reported.
+    Model deleteSelectedEffect();
+    Model deleteEffectWithModel(const Model& model);
+    Model deleteEffectWithModelID(const std::string& modelID);
+
+    // ---- changed items ----
+    // Without re-add the model takes its item's place and its visible cell is drawn anew;
+    // with re-add it is placed again by the placement rule (a refused one goes back where it
+    // was) and the rule's answer returned.
+    CheckResult updateEffectWithModel(const Model& model, bool needReadd);
+    void updateCellWithModel(const Model& model);
+    // As updateCellWithModel, the visible container only told of the new content.
+    void updateRealtimeContentWithModel(const Model& model);
+    // Re-configures a running trim's overlay when it shows this item.
+    void updateAdjustingEffectWithModel(const Model& model);
+
+    // ---- zoom (a duration that is no finite positive time is ignored) ----
+    // A new scale at once; the offset stays and no seek is sent.
+    void updateWithPerThumbDuration(const CMTime& perThumbDuration, bool needReload);
+    // A forwarded pinch: began, changed (with a value) and every other state as the end.
+    void updatePerThumbDurationWithPerThumbDuration(const std::optional<CMTime>& perThumbDuration,
+                                                    platform::UIGestureRecognizer::State state);
+    void beginUpdatePerThumbDuration();
+    void updatingPerThumbDurationWithPerThumbDuration(const CMTime& perThumbDuration);
+    void endUpdatePerThumbDuration();
+
     // ---- the collection view's data source and scroll delegate ----
     int64_t numberOfSectionsIn(platform::UICollectionView& collectionView) override;
     int64_t collectionViewNumberOfItemsInSection(platform::UICollectionView& collectionView,
@@ -314,6 +358,22 @@ private:
     // The shared body of the start and end scrolls.
     void scrollToEffectEdgeWithModelID(const std::string& modelID, bool toEnd, bool animated, bool ignoreSeek,
                                        bool ignoreSynLinkage, std::function<void()> completion);
+
+    // ---- after edits ----
+    static bool isAdoptable(const std::shared_ptr<VantrelViewCheckResultModel>& answer);
+    // A successful answer's tracks taken over, then reloadAfterTrackChange(); false otherwise.
+    bool adoptEditAnswer(const std::shared_ptr<VantrelViewCheckResultModel>& answer);
+    // The selection kept on its item, the quiet reload, the handles at its place.
+    void reloadAfterTrackChange();
+    static ModelList modelsOfSections(const SectionList& sections);
+    void refreshVisibleCellOfModel(const Model& model, bool contentOnly);
+    // The model into its item's place (by ID) and the selected model.
+    void replaceModelInPlace(const Model& model, bool contentOnly);
+
+    // ---- zoom ----
+    static bool isUsableScale(const CMTime& perThumbDuration);
+    // The handles and lines around a pinch overlay, unrounded.
+    void moveHandlerViewsWithFrame(const CGRect& frame);
 
     // ---- the end of a trim, and dropping its overlay ----
     // The item gets the overlay's times, its cell shows again and the host hears; without a

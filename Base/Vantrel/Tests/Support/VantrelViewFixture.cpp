@@ -171,6 +171,30 @@ platform::CGFloat VantrelViewFixture::playheadX() {
     return collection().contentOffset().x + collection().contentInset().left;
 }
 
+std::shared_ptr<VantrelViewEffectCell> VantrelViewFixture::cellAt(const platform::IndexPath& path) {
+    return std::dynamic_pointer_cast<VantrelViewEffectCell>(collection().cellForItemAt(path));
+}
+
+std::vector<std::vector<std::string>> VantrelViewFixture::trackIDs() {
+    std::vector<std::vector<std::string>> tracks;
+    for (const auto& track : VantrelViewTestAccess::sections(*view)) {
+        auto& ids = tracks.emplace_back();
+        for (const auto& item : track->effectList()) ids.push_back(item->modelID);
+    }
+    return tracks;
+}
+
+void VantrelViewFixture::markVisibleCells() {
+    for (const auto& cell : collection().visibleCells()) cell->setHidden(true);
+}
+
+bool VantrelViewFixture::anyCellMarked() {
+    for (const auto& cell : collection().visibleCells()) {
+        if (cell->isHidden()) return true;
+    }
+    return false;
+}
+
 StandInTrim VantrelViewFixture::beginStandInTrim() {
     StandInTrim trim;
     auto pad = platform::UIView::make({0, 400, 390, 100});

@@ -175,6 +175,14 @@ protected:
     std::vector<RecordedSeek> takeSeeks();
     // The playhead x on the time axis.
     platform::CGFloat playheadX();
+    // The displayed effect cell at a path, or null.
+    std::shared_ptr<VantrelViewEffectCell> cellAt(const platform::IndexPath& path);
+    // Every track's item identifiers, in order.
+    std::vector<std::vector<std::string>> trackIDs();
+    // Hides every visible cell; a reload configures them anew and shows them again, so
+    // anyCellMarked() then tells whether one ran.
+    void markVisibleCells();
+    bool anyCellMarked();
     // A began pan on a pad below the view, its finger still down; its states logged from here on.
     StandInTrim beginStandInTrim();
 

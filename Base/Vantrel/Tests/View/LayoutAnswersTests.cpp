@@ -35,13 +35,6 @@ protected:
         recorder->clear();
         platform::UIImpactFeedbackGenerator::clearRecordedImpacts();
     }
-    std::vector<std::string> trackIDs(size_t section) {
-        std::vector<std::string> ids;
-        for (const auto& item : VantrelViewTestAccess::sections(*view)[section]->effectList()) {
-            ids.push_back(item->modelID);
-        }
-        return ids;
-    }
     CGPoint centreOf(IndexPath path) {
         const auto frame = frameOf(path);
         return windowPoint({frame.midX(), frame.midY()});
@@ -173,8 +166,7 @@ TEST_F(LayoutAnswersTest, DropsReorderTracksAndReportThePreviousItem) {
         } else {
             view->collectionViewDidMoveItemAtIndexPath(collection(), c.from, c.x, std::nullopt, std::nullopt);
         }
-        std::vector<std::vector<std::string>> tracks;
-        for (size_t s = 0; s < VantrelViewTestAccess::sections(*view).size(); ++s) tracks.push_back(trackIDs(s));
+        const auto tracks = trackIDs();
         // Empty tracks at the end go; those before a used one stay.
         EXPECT_EQ(tracks, c.tracks) << c.what;
         ASSERT_EQ(recorder->moved.size(), 1u) << c.what;

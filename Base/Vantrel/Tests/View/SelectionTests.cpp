@@ -14,9 +14,6 @@ using platform::IndexPath;
 
 class SelectionTest : public VantrelViewFixture {
 protected:
-    std::shared_ptr<VantrelViewEffectCell> cellAt(const IndexPath& path) {
-        return std::dynamic_pointer_cast<VantrelViewEffectCell>(collection().cellForItemAt(path));
-    }
     // One item on each of the three rows the view lays out, "t0", "t1", "t2" at 1 s, in a
     // view only 40 points high.
     void showStack() {
