@@ -16,11 +16,11 @@ void TrimFixture::TearDown() {
 }
 
 void TrimFixture::showTimeline(const std::vector<std::shared_ptr<VantrelBaseModel>>& items,
-                               const std::vector<double>& clips) {
+                               const std::vector<double>& clips, platform::CGFloat offsetX) {
     if (!view) makeView();
     view->setPerThumbWidth(100);
     show(clips, items);
-    view->updateWithContentOffsetX(5, false, true, true);
+    view->updateWithContentOffsetX(offsetX, false, true, true);
     runUntilIdle();
     recorder->clear();
     platform::UIImpactFeedbackGenerator::clearRecordedImpacts();
@@ -55,6 +55,11 @@ void TrimFixture::step(platform::CGFloat dx, double secondsBetween) {
 
 void TrimFixture::stepTo(platform::CGFloat edgeX, double secondsBetween) {
     step((leftGrabbed ? edgeX - half : edgeX + half) - fingerX, secondsBetween);
+}
+
+void TrimFixture::fingerTo(platform::CGFloat screenX, double secondsBetween) {
+    const platform::CGFloat visibleLeft = windowPoint({collection().contentOffset().x, 0}).x;
+    step(screenX - (touches->location().x - visibleLeft), secondsBetween);
 }
 
 void TrimFixture::lift() { touches->up(); }

@@ -20,7 +20,7 @@ protected:
 
     // The view with these items, the playhead at 2 s, nothing logged.
     void showTimeline(const std::vector<std::shared_ptr<VantrelBaseModel>>& items,
-                      const std::vector<double>& clips = {8});
+                      const std::vector<double>& clips = {8}, platform::CGFloat offsetX = 5);
     // Selects the item at the path without telling the host.
     void select(const platform::IndexPath& path);
     // Finger down on the middle of a handle and the pan begun (one move 10 points down).
@@ -37,6 +37,8 @@ protected:
     void slow(platform::CGFloat dx) { step(dx, 0.6); }
     // A step faster than 100 pt/s.
     void fast(platform::CGFloat dx) { step(dx, 0.01); }
+    // One move that puts the finger `screenX` from the visible left edge.
+    void fingerTo(platform::CGFloat screenX, double seconds = 0);
     void lift();
 
     VantrelViewTestAccess::Trim trim() const { return VantrelViewTestAccess::trim(*view); }
