@@ -99,6 +99,11 @@ struct VantrelViewTestAccess {
         view.adjustingItemView = std::move(overlay);
     }
     static void setUpdatingPerThumbDuration(VantrelView& view, bool on) { view.isUpdatingPerThumbDuration = on; }
+    static bool isUpdatingPerThumbDuration(const VantrelView& view) { return view.isUpdatingPerThumbDuration; }
+    static const std::map<platform::IndexPath, std::shared_ptr<VantrelBaseContainerView>>& pinchOverlays(
+        const VantrelView& view) {
+        return view.containerViewsWhenPinchStart;
+    }
     // The trim's state.
     struct Trim {
         std::shared_ptr<VantrelBaseContainerView> overlay;
