@@ -36,7 +36,8 @@ std::shared_ptr<VantrelViewCheckResultModel> VantrelView::updateEffectWithModel(
     }
     std::shared_ptr<VantrelViewCheckResultModel> answer;
     if (const auto path = indexPathOfModelID(model->modelID)) {
-        const auto& track = effectSectionList[static_cast<size_t>(path->section)];
+        // Held by value: a successful add replaces the track list.
+        const auto track = effectSectionList[static_cast<size_t>(path->section)];
         track->removeSafe(path->item);
         answer = addEffectAddModel(model, false);
         if (!isAdoptable(answer)) {

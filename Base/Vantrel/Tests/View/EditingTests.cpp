@@ -136,7 +136,7 @@ TEST_F(EditingTest, OperationsOnTheSelectionActOnTheChosenItemAfterADeleteInFron
     EXPECT_EQ(copied->state, VantrelAddState::success);
     EXPECT_EQ(copied->checkModel, c);
 
-    view->updateWithContentOffsetX(325 - collection().contentInset().left, false, true, true);
+    view->scrollToMillisecondAnimated(platform::CMTimeMake(325, 100), false, true);
     auto split = view->splitSelectedEffect();
     ASSERT_EQ(split->state, VantrelAddState::success);
     EXPECT_EQ(split->checkModel, c);

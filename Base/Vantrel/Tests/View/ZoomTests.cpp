@@ -159,6 +159,7 @@ TEST_F(ZoomTest, TheAnchorComesFromThePlayerOrThePlayhead) {
              Case{"no player time: the playhead", {10}, 500, std::nullopt, 250},
              Case{"the very end: 1 point short", {10}, 1000, std::nullopt, 499},
              Case{"a video without length: the start", {}, 0, std::nullopt, 0},
+             Case{"a player time that is no number: the offset stays", {10}, 500, CMTime::invalid(), 500},
          }) {
         showItems(k.clips);
         playheadAt(k.playheadFrom);
