@@ -72,9 +72,6 @@ public:
     using SectionList = std::vector<std::shared_ptr<VantrelSectionModel>>;
     using ClipList = std::vector<std::shared_ptr<VantrelVideoClip>>;
 
-    // Which edge a trim moves, and which way its auto-scroll goes.
-    enum class VantrelViewDirection { left, right };
-
     // The view with one empty track, its collection view pinned to its edges.
     static std::shared_ptr<VantrelView> make(const CGRect& frame);
     explicit VantrelView(const CGRect& frame);
@@ -393,6 +390,8 @@ private:
     void reloadAfterDragChange();
 
     // ---- trim by handles ----
+    // Which edge a trim moves, and which way its auto-scroll goes.
+    enum class VantrelViewDirection { left, right };
     // The snap point a trimmed edge sits on: its exact time and its content x.
     struct AdsorbPoint {
         CMTime time;
