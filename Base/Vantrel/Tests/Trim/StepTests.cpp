@@ -3,6 +3,8 @@
 // console lines of a left-handle trim.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Core/Model/EffectModel/VantrelPIPModel.h"
 #include "TrimTestSupport.h"
 
@@ -194,6 +196,35 @@ TEST_F(TrimStepTest, SeeksStayInsideTheVideoAndTheTrackEndIsSoughtExactly) {
     // The exact end, then limited to the video's last 1/600 s.
     EXPECT_EQ(seeks[0].time, ms(2000) - platform::CMTimeMake(1, 600));
     lift();
+}
+
+}  // namespace
+}  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+TEST_F(TrimStepTest, WithoutATrackWidthStepsWriteOnlyFiniteTimes) {
+    // A zero time per thumbnail leaves no track width: every position is 0 and every time zero.
+    makeView();
+    view->setPerThumbDuration(platform::CMTimeMake(0, 1));
+    showTimeline({item("a", 0.75, 0.75)});
+    ASSERT_EQ(VantrelViewTestAccess::trackWidth(*view), 0);
+    select({0, 0});
+    auto a = view->selectedModel();
+    for (bool left : {false, true}) {
+        SCOPED_TRACE(left ? "left" : "right");
+        grab(left);
+        fast(30);
+        fingerTo(380);
+        touches->advance(0.1);
+        fast(-60);
+        lift();
+        EXPECT_FALSE(recorder->entries("didEndAdjusting").empty()) << "a trim ran";
+        EXPECT_TRUE(std::isfinite(a->startTime.seconds()));
+        EXPECT_TRUE(std::isfinite(a->duration.seconds()));
+        for (const auto& seek : takeSeeks()) EXPECT_TRUE(std::isfinite(seek.time.seconds()));
+    }
 }
 
 }  // namespace
