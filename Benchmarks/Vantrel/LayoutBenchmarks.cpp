@@ -2,7 +2,8 @@
 // (prepare()), and one middle-zone drag step (a finger move: the floating copy follows, both
 // its edges are matched against the full candidate list, fetched twice, and the editor
 // answers the placement check). Both are printed against the 8.3 ms frame budget of a
-// 120 Hz screen (target: under 1 ms each). Also the main of bench_Vantrel.
+// 120 Hz screen (target: under 1 ms each). Also the main of bench_Vantrel, which prints the
+// editor view's steps (EditorBenchmarks.cpp) against the budget too.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -182,10 +183,15 @@ BENCHMARK(BM_LayoutDragStep)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     platform::RunLoop::main().bindToCurrentThread();
-    benchmark::Initialize(&argc, argv);
+    auto arguments = MedianReporter::repeatedByDefault(argc, argv);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     bench::FrameBudgetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printAgainstBudget("timeline layout", kTargetMs, "BM_Layout");
+    reporter.printAgainstBudget("editor view", kTargetMs, "BM_EditorScrollStep");
+    reporter.printAgainstBudget("editor view", kTargetMs, "BM_EditorDragStep");
+    reporter.printAgainstBudget("editor view", bench::kFrameBudgetMs, "BM_EditorReload");
     benchmark::Shutdown();
     return 0;
 }

@@ -27,17 +27,16 @@ VantrelTransformEffectModel::SectionList VantrelTransformEffectModel::generateSe
     }
     sortEffectsByStartTime(sorted);
 
-    std::map<int64_t, std::shared_ptr<VantrelSectionModel>> tracksByLayer;
-    for (const auto& item : sorted) {
-        auto& track = tracksByLayer[item->layerIndex];
-        if (!track) track = VantrelSectionModel::make();
-        track->addItem(item, false);
-    }
+    // Each track's list is handed over whole: its height is worked out once, not once per item.
+    std::map<int64_t, VantrelSectionModel::EffectList> itemsByLayer;
+    for (const auto& item : sorted) itemsByLayer[item->layerIndex].push_back(item);
     SectionList sections;
-    for (const auto& [layer, track] : tracksByLayer) {
+    for (auto& [layer, items] : itemsByLayer) {
         // A track that would stand beyond the cap is left out with its items.
         if (std::max(static_cast<int64_t>(sections.size()), layer) >= rules::kMaxTrackCount) continue;
         while (static_cast<int64_t>(sections.size()) < layer) sections.push_back(VantrelSectionModel::make());
+        auto track = VantrelSectionModel::make();
+        track->setEffectList(std::move(items));
         sections.push_back(track);
     }
     return sections;
