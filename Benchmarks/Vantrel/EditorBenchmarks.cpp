@@ -6,6 +6,8 @@
 //   cells), also with picture-in-picture items sharing one still image whose thumbnails
 //   are cached;
 // - a drag step: one 3-point finger move of a long-pressed middle item, back and forth;
+// - a trim step: one slow 2-point move of a selected middle item's right handle, back and
+//   forth;
 // - a reload: updateWithEffectModelList with the 10,000 items and one turn.
 // Printed against the 8.3 ms frame budget by bench_Vantrel's main (LayoutBenchmarks.cpp).
 #include <benchmark/benchmark.h>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "Core/Cell/VantrelViewEffectCell.h"
+#include "Core/CustomView/EffectHandlerView.h"
 #include "Core/Model/EffectModel/VantrelMusicModel.h"
 #include "Core/Model/EffectModel/VantrelPIPModel.h"
 #include "Core/VantrelView.h"
@@ -219,6 +222,53 @@ void BM_EditorDragStep(benchmark::State& state) {
     state.counters["callbacks"] = static_cast<double>(editor.host->calls);
 }
 BENCHMARK(BM_EditorDragStep)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorTrimStep(benchmark::State& state) {
+    Editor editor;
+    auto start = editor.middleItemPoint();
+    if (!start) {
+        state.SkipWithError("no item cell near the playhead");
+        return;
+    }
+    platform::TouchDriver finger(editor.window);
+    finger.tap(*start);
+    finger.advance(0.4);
+    // The selected item's right handle: the shown handle furthest right.
+    std::optional<platform::CGRect> handle;
+    std::function<void(const std::shared_ptr<platform::UIView>&)> visit = [&](const auto& v) {
+        if (std::dynamic_pointer_cast<EffectHandlerView>(v) && !v->isHidden()) {
+            const auto frame = v->convertTo(v->bounds(), editor.window.get());
+            if (!handle || frame.midX() > handle->midX()) handle = frame;
+        }
+        for (const auto& child : v->subviews()) visit(child);
+    };
+    visit(editor.view);
+    if (!handle) {
+        state.SkipWithError("no right handle on the selected item");
+        return;
+    }
+    // Grab it (a vertical move begins the pan without moving the edge), then 2-point moves
+    // 0.05 s apart (40 points per second), ten out and ten back.
+    finger.down({handle->midX(), handle->midY()});
+    finger.advance(0.1);
+    finger.moveBy(0, 10);
+    if (!editor.view->adjustingPanGesture()) {
+        state.SkipWithError("the trim did not begin");
+        finger.up();
+        return;
+    }
+    // Inwards first: the item's source ends at its right edge, so it cannot grow.
+    CGFloat direction = -1;
+    int steps = 0;
+    for (auto _ : state) {
+        if (steps++ % 10 == 0 && steps > 1) direction = -direction;
+        finger.advance(0.05);
+        finger.moveBy(2 * direction, 0);
+    }
+    finger.up();
+    state.counters["callbacks"] = static_cast<double>(editor.host->calls);
+}
+BENCHMARK(BM_EditorTrimStep)->Unit(benchmark::kMicrosecond);
 
 void BM_EditorReload(benchmark::State& state) {
     Editor editor;

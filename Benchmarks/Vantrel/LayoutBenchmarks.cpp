@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
     reporter.printAgainstBudget("timeline layout", kTargetMs, "BM_Layout");
     reporter.printAgainstBudget("editor view", kTargetMs, "BM_EditorScrollStep");
     reporter.printAgainstBudget("editor view", kTargetMs, "BM_EditorDragStep");
+    reporter.printAgainstBudget("editor view", kTargetMs, "BM_EditorTrimStep");
     reporter.printAgainstBudget("editor view", bench::kFrameBudgetMs, "BM_EditorReload");
     benchmark::Shutdown();
     return 0;

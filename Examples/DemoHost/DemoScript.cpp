@@ -91,6 +91,7 @@ bool DemoScript::run() {
     stepScroll();
     stepSelect();
     stepDrag();
+    stepTrim();
     stepPickerDownload();
     stepPickerSelected();
     taskStore();
@@ -174,6 +175,8 @@ void DemoScript::buildScreen() {
     // The playhead is the host's to draw: a thin line over the editor's centre.
     auto playhead = platform::UIView::make({screen.size.width / 2 - 1, 96, 2, 228});
     playhead->setBackgroundColor(platform::UIColor::white());
+    // Drawn only: touches go through it to the editor below (a handle may sit under it).
+    playhead->isUserInteractionEnabled = false;
     window_->addSubview(playhead);
     platform::RunLoop::main().runUntilIdle();
 }
@@ -229,14 +232,15 @@ void DemoScript::showProject() {
 
     videoAsset_ = platform::AVURLAsset::make(platform::URL::fileURLWithPath(media_.videoPath, false),
                                              {{platform::AVURLAssetPreferPreciseDurationAndTimingKey, true}});
+    // Each item plays its source from `sourceStart` at its left edge; the whole source is usable.
     auto media = [](vantrel::VantrelMediaModel& model, double start, double length, double sourceStart,
                     double sourceLength) {
         model.startTime = secondsTime(start);
         model.duration = secondsTime(length);
-        model.mediaClipStartTime = secondsTime(sourceStart);
-        model.originMediaClipStartTime = secondsTime(sourceStart);
         model.mediaFileStartTime = secondsTime(sourceStart);
-        model.mediaClipDuration = secondsTime(length);
+        model.mediaClipStartTime = CMTime::zero();
+        model.originMediaClipStartTime = CMTime::zero();
+        model.mediaClipDuration = secondsTime(sourceLength);
         model.mediaDuration = secondsTime(sourceLength);
     };
 
@@ -367,6 +371,51 @@ void DemoScript::stepDrag() {
     printNewImpacts();
     printPlacements();
     finishStep(3, "drag");
+}
+
+void DemoScript::stepTrim() {
+    startStep(4, "trim");
+    // The drag cleared the selection: tap the video item again.
+    auto frame = itemFrame(pipVideo_);
+    if (!frame) return finishStep(4, "trim");
+    platform::TouchDriver finger(window_);
+    finger.tap({frame->midX(), frame->midY()});
+    finger.advance(platform::UITapGestureRecognizer::maximumTapInterval + 0.05);
+    // The selected item's two handles; the right one lies further right.
+    std::shared_ptr<vantrel::EffectHandlerView> right;
+    forEachView(editor_, [&](const std::shared_ptr<platform::UIView>& view) {
+        auto handle = std::dynamic_pointer_cast<vantrel::EffectHandlerView>(view);
+        if (handle && shownInWindow(*handle) &&
+            (!right || windowFrameOf(*handle).midX() > windowFrameOf(*right).midX()))
+            right = handle;
+    });
+    if (!right) {
+        log_.error("no right handle on the selected item");
+        return finishStep(4, "trim");
+    }
+    // Grab the handle (a small vertical move begins its pan without moving the edge), then
+    // move right in 4-point steps 0.2 s apart (20 points per second) to 2 points short of the
+    // first clip's end at 4 s, where the end snaps.
+    const CGRect handle = windowFrameOf(*right);
+    const CGFloat target = frame->origin.x + frame->size.width + 48 - 2;
+    finger.down({handle.midX(), handle.midY()});
+    finger.advance(0.1);
+    finger.moveBy(0, 10);
+    CGFloat edge = frame->origin.x + frame->size.width;
+    while (edge < target) {
+        const CGFloat dx = std::min<CGFloat>(4, target - edge);
+        finger.advance(0.2);
+        finger.moveBy(dx, 0);
+        edge += dx;
+    }
+    finger.advance(0.2);
+    finger.up();
+    finger.advance(0.3);
+    printNewImpacts();
+    log_.info("pip-video length=" + DemoLog::seconds(pipVideo_->duration) +
+              " end=" + DemoLog::seconds(pipVideo_->endTime()));
+    printPlacements();
+    finishStep(4, "trim");
 }
 
 void DemoScript::stepPickerDownload() {

@@ -46,6 +46,7 @@ private:
     void stepScroll();
     void stepSelect();
     void stepDrag();
+    void stepTrim();
     void stepPickerDownload();
     void stepPickerSelected();
 

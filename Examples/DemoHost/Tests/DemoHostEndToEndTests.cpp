@@ -220,6 +220,14 @@ TEST_F(DemoHostEndToEnd, EditorCallbacksArriveInOrderPerStep) {
           "^cb vantrelViewDidMoveEffect effect=gif track=0 previous=pip-video$",
           // The first clip ends at 4 s: the snap puts the item's start there exactly.
           "^cb vantrelViewDidEndLongPressEffect effect=gif track=0 start=4\\.000$", "^info haptic style="}},
+        // The right end snaps to the first clip's end at 4 s: 3 s long from its start at 1 s.
+        {"trim",
+         {"^cb vantrelViewDidSelectEffect effect=pip-video interaction=tap\\(effect\\(pip-video\\)\\)$",
+          "^cb vantrelViewDidBeginAdjustingEffect effect=pip-video side=right$",
+          "^cb vantrelViewAdjustingEffect effect=pip-video side=right length=",
+          "^cb vantrelViewAdjustingEffect effect=pip-video side=right length=",
+          "^cb vantrelViewDidEndAdjustingEffect effect=pip-video side=right length=3\\.000$",
+          "^info pip-video length=3\\.000 end=4\\.000$"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -279,7 +287,7 @@ TEST_F(DemoHostEndToEnd, TheOtherLibrariesAnswer) {
 
 TEST_F(DemoHostEndToEnd, PicturesShowEachStep) {
     const std::vector<std::string> names = {"00-project.png", "01-scroll.png", "02-select.png", "03-drag.png",
-                                            "10-picker-download.png", "11-picker-selected.png"};
+                                            "04-trim.png", "10-picker-download.png", "11-picker-selected.png"};
     std::vector<CGImage> pictures;
     for (const auto& name : names) {
         SCOPED_TRACE(name);
@@ -292,7 +300,7 @@ TEST_F(DemoHostEndToEnd, PicturesShowEachStep) {
         pictures.push_back(*image);
     }
     // Each editing step changes the editor's region.
-    for (size_t i = 1; i <= 3; ++i) {
+    for (size_t i = 1; i <= 4; ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_GT(editorDifference(pictures[i - 1], pictures[i]), 20);
     }
