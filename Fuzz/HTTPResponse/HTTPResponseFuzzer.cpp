@@ -98,10 +98,8 @@ std::optional<std::string> declaredLength(const std::string& response) {
     if (end == std::string::npos) return std::nullopt;
     const std::string head = lowercase(std::string_view(response).substr(0, end + 2));
     // A bare carriage return or line feed may end a line, or the head, as the client reads
-    // it, and other control bytes are read leniently: no plain answer then.
+    // it: no plain answer then.
     for (size_t at = 0; at < head.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(head[at]);
-        if (byte < 0x20 && byte != '\r' && byte != '\n' && byte != '\t') return std::nullopt;
         if (head[at] == '\n' && (at == 0 || head[at - 1] != '\r')) return std::nullopt;
         if (head[at] == '\r' && (at + 1 == head.size() || head[at + 1] != '\n')) return std::nullopt;
     }

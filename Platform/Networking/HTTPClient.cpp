@@ -183,10 +183,9 @@ public:
     std::optional<int64_t> declaredLength;
     // Why the header fields were refused (a length that cannot be trusted), if they were.
     std::string refusedHeader;
-    // Requests sent and header blocks read to their end: a request whose response never
-    // got that far met something that is not an HTTP response.
-    int requestsSent = 0;
-    int headerBlocksEnded = 0;
+    // From a request sent, or a response's status line, until that head's empty line: a
+    // transfer that ends with a head still open met something that is not an HTTP response.
+    bool headOpen = false;
 
     // Worker: samples the connection's received-byte count; any change is activity.
     void noteConnectionBytes(std::chrono::steady_clock::time_point now) {
@@ -326,10 +325,11 @@ size_t Transfer::onHeader(char* data, size_t size, size_t count, void* context) 
         self->blockStatus = statusOf(line);
         self->blockRedirects = false;
         self->declaredLength.reset();
+        self->headOpen = true;
         return length;
     }
     if (line == "\r\n" || line == "\n") {
-        ++self->headerBlocksEnded;
+        self->headOpen = false;
         if (self->blockStatus >= 200 && !self->blockRedirects) self->headerPhaseOver = true;
         return length;
     }
@@ -373,7 +373,7 @@ bool Transfer::noteContentLength(std::string_view field) {
 
 int Transfer::onRequest(void* context, char*, char*, int, int localPort) {
     auto* self = static_cast<Transfer*>(context);
-    ++self->requestsSent;
+    self->headOpen = true;
     self->connection = Engine::instance().socketOnLocalPort(localPort);
     self->bytesOnConnection.reset();
     return CURL_PREREQFUNC_OK;
@@ -577,6 +577,14 @@ void Transfer::conclude(CURLcode code, bool cancelledByHandle) {
         response = std::move(received);
     }
 
+    // What is not an HTTP response: curl reports HTTP/0.9, a garbled status line, a line too
+    // long to hold or a NUL byte within a line as an unsupported protocol, a weird server
+    // reply or its out-of-memory, and a line that starts with a NUL byte, or a close within
+    // the head, as success with no body.
+    const bool unreadable = code == CURLE_OK || code == CURLE_UNSUPPORTED_PROTOCOL ||
+                            code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_OUT_OF_MEMORY;
+    if (unreadable && headOpen) return fail(makeHTTPClientError(HTTPClientErrorCode::badResponse, url, ""));
+
     if (code != CURLE_OK) {
         if (!refusedHeader.empty()) {
             return fail(makeHTTPClientError(HTTPClientErrorCode::transport, url, refusedHeader), response);
@@ -595,13 +603,6 @@ void Transfer::conclude(CURLcode code, bool cancelledByHandle) {
             return fail(makeHTTPClientError(HTTPClientErrorCode::transport, url,
                                             "the response's header fields did not arrive within the time-out"),
                         response);
-        }
-        // curl's codes for what is not an HTTP response (HTTP/0.9, a garbled status line, a
-        // line too long to hold), when a request sent got no readable header block back.
-        const bool unreadable = code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_WEIRD_SERVER_REPLY ||
-                                code == CURLE_OUT_OF_MEMORY;
-        if (unreadable && requestsSent > headerBlocksEnded) {
-            return fail(makeHTTPClientError(HTTPClientErrorCode::badResponse, url, ""));
         }
         if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_TOO_MANY_REDIRECTS) {
             return fail(makeHTTPClientError(HTTPClientErrorCode::redirectRefused, url, curl_easy_strerror(code)));

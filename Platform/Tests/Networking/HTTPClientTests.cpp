@@ -278,6 +278,7 @@ TEST_F(HTTPClientTest, Redirects) {
 TEST_F(HTTPClientTest, UntrustworthyLengthsAndStatusLinesFailAndPlaceNothing) {
     const std::string body = patternBody(106);
     auto withHeader = [&](const std::string& fields) { return "HTTP/1.1 200 OK\r\n" + fields + "\r\n" + body; };
+    const std::string nul(1, '\0');
     struct Case {
         const char* path;
         std::string response;  // sent as it stands, then the connection closes
@@ -297,6 +298,13 @@ TEST_F(HTTPClientTest, UntrustworthyLengthsAndStatusLinesFailAndPlaceNothing) {
         {"/status-code-of-four-digits", "HTTP/1.1 2000 OK\r\nContent-Length: 106\r\n\r\n" + body,
          HTTPClientErrorCode::badResponse},
         {"/over-long-status-line", "HTTP/1.1 200 " + std::string(300000, 'O'), HTTPClientErrorCode::badResponse},
+        {"/nul-starts-a-header-line", withHeader(nul + "X-Padding: a\r\nContent-Length: 106\r\n"),
+         HTTPClientErrorCode::badResponse},
+        {"/nul-inside-a-header-line", withHeader("X-Padding: a" + nul + "b\r\nContent-Length: 106\r\n"),
+         HTTPClientErrorCode::badResponse},
+        {"/nul-after-an-interim-response",
+         "HTTP/1.1 100 Continue\r\n\r\n" + withHeader(nul + "Content-Length: 106\r\n"), HTTPClientErrorCode::badResponse},
+        {"/head-cut-short", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n", HTTPClientErrorCode::badResponse},
     };
     for (const Case& c : cases) server->addRaw(c.path, c.response);
     server->addRedirect("/redirect-to-garbage", "/garbage-status");
