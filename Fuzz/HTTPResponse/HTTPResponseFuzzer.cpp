@@ -104,7 +104,9 @@ std::optional<std::string> declaredLength(const std::string& response) {
         if (head[at] == '\r' && (at + 1 == head.size() || head[at + 1] != '\n')) return std::nullopt;
     }
     if (head.rfind("http/1.", 0) != 0 || head.find("transfer-encoding") != std::string::npos) return std::nullopt;
-    const int status = std::atoi(head.c_str() + head.find(' ') + 1);
+    const size_t space = head.find(' ');
+    if (space == std::string::npos || space > head.find("\r\n")) return std::nullopt;
+    const int status = std::atoi(head.c_str() + space + 1);
     if (status < 200 || status == 204 || status == 304) return std::nullopt;
     std::set<std::string> values;
     for (size_t line = head.find("\r\n") + 2; line < head.size();) {
