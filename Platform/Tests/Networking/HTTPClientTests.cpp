@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <future>
+#include <thread>
 
 #include "NetworkingTestSupport.h"
 #include "Platform/Foundation/FileManager.h"
@@ -421,8 +422,11 @@ TEST_F(HTTPClientTest, CallbacksRunOnTheNamedQueueNeverInsideTheCall) {
         auto expected = where == Where::serial ? serial
                         : where == Where::main ? sharedQueue(DispatchQueue::main())
                                                : client->defaultCallbackQueue();
+        // Inside the call means on the calling thread before download() returned; a callback
+        // on another queue's thread may legitimately run before the caller clears the flag.
+        const auto caller = std::this_thread::get_id();
         auto check = [=] {
-            if (*insideCall) ++*inline_;
+            if (*insideCall && std::this_thread::get_id() == caller) ++*inline_;
             if (!expected->isCurrent()) ++*wrongQueue;
             if (where != Where::main && isMainThread()) ++*wrongQueue;
         };
