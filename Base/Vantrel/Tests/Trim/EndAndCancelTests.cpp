@@ -108,27 +108,27 @@ TEST_F(TrimEndTest, ATrimBegunAfterAHostCancelSurvivesTheOldFingersMovesAndLift)
     EXPECT_FALSE(view->adjustingPanGesture());
 }
 
-TEST_F(TrimEndTest, AnOverlayDroppedMidTrimEndsWithAReloadAndNoCallback) {
-    // a alone, so that its right edge auto-scrolls.
+TEST_F(TrimEndTest, DeletingAnyItemMidTrimDropsTheOverlayAndTheEndOnlyReloads) {
+    // b sits on another track, so a's right edge auto-scrolls.
     view.reset();
-    showTimeline({item("a", 0.75, 0.75)});
+    showTimeline({item("a", 0.75, 0.75), item("b", 3, 0.5, 1)});
     select({0, 0});
     a = view->selectedModel();
     grab(false);
+    slowTo(170);
     fingerTo(366);
     ASSERT_TRUE(trim().timer);
-    auto overlay = trim().overlay;
-    overlay->removeFromSuperview();
-    VantrelViewTestAccess::setAdjustingItemView(*view, nullptr);
-    VantrelViewTestAccess::setAdjustingIndexPath(*view, std::nullopt);
+    view->deleteEffectWithModelID("b");
+    EXPECT_FALSE(trim().overlay);
     recorder->clear();
     touches->advance(0.5);
     step(-20);
     lift();
-    EXPECT_TRUE(trimLog().empty());
+    EXPECT_TRUE(trimLog().empty()) << "no end callback";
     EXPECT_TRUE(recorder->seeks.empty());
     EXPECT_FALSE(trim().timer);
-    EXPECT_EQ(a->duration, exact(0.75));
+    EXPECT_FALSE(view->adjustingPanGesture());
+    EXPECT_EQ(a->duration, exact(0.95)) << "the last step's times";
     EXPECT_FALSE(collection().cellForItemAt({0, 0})->isHidden());
 }
 
