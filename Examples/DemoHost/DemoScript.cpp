@@ -92,6 +92,11 @@ bool DemoScript::run() {
     stepSelect();
     stepDrag();
     stepTrim();
+    stepZoom();
+    stepAdd();
+    stepCopy();
+    stepSplit();
+    stepDelete();
     stepPickerDownload();
     stepPickerSelected();
     taskStore();
@@ -418,6 +423,97 @@ void DemoScript::stepTrim() {
     finishStep(4, "trim");
 }
 
+void DemoScript::stepZoom() {
+    startStep(5, "zoom");
+    // A host forwards its pinch recognizer's states and scales; here three changes down to
+    // 0.5 s per thumbnail, which doubles the track's width.
+    using State = platform::UIGestureRecognizer::State;
+    const CGFloat before = editor_->contentWidth();
+    const CGFloat trackBefore = editor_->timelineTrackWidth();
+    const int seeks = host_->seekCount;
+    editor_->updatePerThumbDurationWithPerThumbDuration(std::nullopt, State::began);
+    platform::RunLoop::main().runUntilIdle();
+    for (double value : {0.8, 0.65, 0.5}) {
+        editor_->updatePerThumbDurationWithPerThumbDuration(secondsTime(value), State::changed);
+        platform::RunLoop::main().runUntilIdle();
+    }
+    editor_->updatePerThumbDurationWithPerThumbDuration(std::nullopt, State::ended);
+    settleOrError("the pinch");
+    char text[160];
+    std::snprintf(text, sizeof text, "contentWidth before=%.1f after=%.1f trackWidth before=%.1f after=%.1f seeks=%d",
+                  before, editor_->contentWidth(), trackBefore, editor_->timelineTrackWidth(),
+                  host_->seekCount - seeks);
+    log_.info(text);
+    finishStep(5, "zoom");
+}
+
+void DemoScript::stepAdd() {
+    startStep(6, "add");
+    // A 2 s picture at the playhead, as a host's "add sticker" button would place it.
+    auto added = vantrel::VantrelPIPModel::make(platform::URL::fileURLWithPath(media_.imagePath, false),
+                                                vantrel::EffectSourceType::image);
+    added->modelID = "item-added-image";
+    added->effectType = vantrel::VantrelType::pip;
+    added->startTime = editor_->currentVideoTime();
+    added->duration = secondsTime(2);
+    added->mediaClipDuration = secondsTime(2);
+    added->mediaDuration = secondsTime(2);
+    log_.name(added->modelID, "added-image");
+    printAnswer(editor_->addEffectAddModel(added));
+    finishEdit(6, "add");
+}
+
+void DemoScript::stepCopy() {
+    startStep(7, "copy");
+    printAnswer(editor_->copySelectEffect());
+    finishEdit(7, "copy");
+}
+
+void DemoScript::stepSplit() {
+    startStep(8, "split");
+    // Into the selected item (the video item, 1 s to 4 s), then split it under the playhead.
+    auto selected = editor_->selectedModel();
+    if (selected) {
+        const int ends = host_->endScrollCount;
+        editor_->scrollToMillisecondAnimated(selected->startTime + secondsTime(1), true, false);
+        platform::TouchDriver clock(window_);
+        for (int frames = 0; host_->endScrollCount == ends && frames <= 600; ++frames) clock.advance(kFrame);
+        if (host_->endScrollCount == ends) log_.error("the scroll into the item did not end in 10 s");
+        log_.info("playhead=" + DemoLog::seconds(editor_->currentVideoTime()));
+    }
+    auto answer = editor_->splitSelectedEffect();
+    printAnswer(answer);
+    if (answer && answer->splitResultModel) {
+        log_.info("halves left=" + log_.nameOf(answer->splitResultModel->first) +
+                  " right=" + log_.nameOf(answer->splitResultModel->second));
+    }
+    finishEdit(8, "split");
+}
+
+void DemoScript::stepDelete() {
+    startStep(9, "delete");
+    auto removed = editor_->deleteSelectedEffect();
+    log_.info("answer deleted=" + log_.nameOf(removed));
+    finishEdit(9, "delete");
+}
+
+void DemoScript::printAnswer(const std::shared_ptr<vantrel::VantrelViewCheckResultModel>& answer) {
+    if (!answer) {
+        log_.info("answer none");
+        return;
+    }
+    const char* states[] = {"success", "fail", "hasEffect", "minLimitDuration"};
+    log_.info(std::string("answer state=") + states[static_cast<int>(answer->state)] +
+              " check=" + log_.nameOf(answer->checkModel) + " result=" + log_.nameOf(answer->resultModel));
+}
+
+void DemoScript::finishEdit(int number, const std::string& name) {
+    settleOrError(name);
+    printPlacements();
+    log_.info("selected=" + log_.nameOf(editor_->selectedModel()));
+    finishStep(number, name);
+}
+
 void DemoScript::stepPickerDownload() {
     startStep(10, "picker-download");
     auto config = brisquel::EffectMaterialPickerConfig::createBaseUrl(server_->url("/olvex"), "EffectMaterial", true);
@@ -608,7 +704,7 @@ std::optional<CGRect> DemoScript::tileFrame(const std::shared_ptr<brisquel::Back
 }
 
 void DemoScript::printPlacements() {
-    for (const auto& item : items_) {
+    for (const auto& item : editor_->getEffectModelList()) {
         log_.info("place " + log_.nameOf(item) + " track=" + std::to_string(item->layerIndex) +
                   " start=" + DemoLog::seconds(item->startTime) + " length=" + DemoLog::seconds(item->duration));
     }

@@ -13,6 +13,7 @@
 #include "Core/Model/EffectModel/VantrelMusicBoxModel.h"
 #include "Core/Model/EffectModel/VantrelMusicModel.h"
 #include "Core/Model/EffectModel/VantrelPIPModel.h"
+#include "Core/Model/EffectModel/VantrelViewCheckResultModel.h"
 #include "Core/VantrelView.h"
 #include "DemoHost.h"
 #include "DemoLog.h"
@@ -47,6 +48,15 @@ private:
     void stepSelect();
     void stepDrag();
     void stepTrim();
+    void stepZoom();
+    void stepAdd();
+    void stepCopy();
+    void stepSplit();
+    void stepDelete();
+    // "answer state=... check=<name> result=<name>" for an edit's answer.
+    void printAnswer(const std::shared_ptr<vantrel::VantrelViewCheckResultModel>& answer);
+    // Settles, prints the placements and the selection, then finishes the step.
+    void finishEdit(int number, const std::string& name);
     void stepPickerDownload();
     void stepPickerSelected();
 

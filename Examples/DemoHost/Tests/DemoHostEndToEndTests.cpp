@@ -228,11 +228,32 @@ TEST_F(DemoHostEndToEnd, EditorCallbacksArriveInOrderPerStep) {
           "^cb vantrelViewAdjustingEffect effect=pip-video side=right length=",
           "^cb vantrelViewDidEndAdjustingEffect effect=pip-video side=right length=3\\.000$",
           "^info pip-video length=3\\.000 end=4\\.000$"}},
+        // Each edit succeeds, new items get new names, and the selection stays on its item.
+        {"add", {"^info answer state=success check=added-image result=added-image$",
+                 "^info place added-image track=", "^info selected=pip-video$"}},
+        {"copy", {"^info answer state=success check=pip-video result=new-1$", "^info place new-1 track=",
+                  "^info selected=pip-video$"}},
+        {"split", {"^cb vantrelViewDidEndScroll$", "^info answer state=success check=pip-video ",
+                   "^info halves left=pip-video right=new-2$", "^info place pip-video track=0 start=1\\.000 length=1\\.000$",
+                   "^info place new-2 track=0 start=2\\.000 length=2\\.000$", "^info selected=pip-video$"}},
+        {"delete", {"^cb vantrelViewDidDeselectEffect effect=none$",
+                    "^cb vantrelViewDidDeselectEffect effect=none interaction=invoke$",
+                    "^info answer deleted=pip-video$", "^info selected=none$"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         EXPECT_TRUE(inOrder(step(c.step), c.patterns));
     }
+}
+
+TEST_F(DemoHostEndToEnd, ThePinchSendsNoSeekAndDoublesTheTrack) {
+    const auto lines = step("zoom");
+    for (const auto& line : lines) EXPECT_EQ(line.find("vantrelViewSeekTo"), std::string::npos) << line;
+    auto zoom = find(lines, "^info contentWidth before=[0-9.]+ after=[0-9.]+ trackWidth before=([0-9.]+) "
+                            "after=([0-9.]+) seeks=0$");
+    ASSERT_TRUE(zoom);
+    EXPECT_GT(std::stod((*zoom)[1]), 0);
+    EXPECT_NEAR(std::stod((*zoom)[2]), 2 * std::stod((*zoom)[1]), 0.1);
 }
 
 TEST_F(DemoHostEndToEnd, EverySeekLiesWithinTheVideo) {
@@ -287,7 +308,8 @@ TEST_F(DemoHostEndToEnd, TheOtherLibrariesAnswer) {
 
 TEST_F(DemoHostEndToEnd, PicturesShowEachStep) {
     const std::vector<std::string> names = {"00-project.png", "01-scroll.png", "02-select.png", "03-drag.png",
-                                            "04-trim.png", "10-picker-download.png", "11-picker-selected.png"};
+                                            "04-trim.png", "05-zoom.png", "06-add.png", "07-copy.png",
+                                            "08-split.png", "09-delete.png", "10-picker-download.png", "11-picker-selected.png"};
     std::vector<CGImage> pictures;
     for (const auto& name : names) {
         SCOPED_TRACE(name);
@@ -300,7 +322,7 @@ TEST_F(DemoHostEndToEnd, PicturesShowEachStep) {
         pictures.push_back(*image);
     }
     // Each editing step changes the editor's region.
-    for (size_t i = 1; i <= 4; ++i) {
+    for (size_t i = 1; i <= 9; ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_GT(editorDifference(pictures[i - 1], pictures[i]), 20);
     }
