@@ -38,7 +38,10 @@ OriginState& state() {
 }  // namespace
 
 bool isValidContentServerOrigin(std::string_view text) {
-    static const std::regex pattern("^https://[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?(:([0-9]{1,5}))?$");
+    // Never destroyed: a worker still checking an origin while the process exits must not
+    // find the pattern gone.
+    static const std::regex& pattern =
+        *new std::regex("^https://[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?(:([0-9]{1,5}))?$");
     std::match_results<std::string_view::const_iterator> match;
     if (!std::regex_match(text.begin(), text.end(), match, pattern)) return false;
     if (match[3].matched) {
