@@ -4,20 +4,24 @@ CMAKE_FLAGS ?=
 
 PREFIX ?= $(CURDIR)/stage
 
-.PHONY: all deps test asan bench build clean install fuzz demo
+.PHONY: all deps configure test asan bench build clean install fuzz demo
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	@cmake --build build -j $(JOBS)
 
-# The example host: installs what is missing, configures and builds build/, then runs
-# demo_host (pictures in a new folder under the temporary folder, named at the end).
-demo: build
+# The example host: installs what is missing, configures build/ and builds only what the
+# program needs, then runs demo_host (pictures in a new folder under the temporary folder,
+# named at the end).
+demo: configure
+	@cmake --build build -j $(JOBS) --target demo_host
 	@build/bin/demo_host
 
 test: build
