@@ -492,13 +492,23 @@ Result<std::vector<NSPersistentStoreCoordinator::StoreRow>> NSPersistentStoreCoo
         row.values.resize(count);
         for (size_t i = 0; i < count; ++i) {
             int column = static_cast<int>(i) + 1;
-            if (statement.columnIsNull(column)) continue;
+            auto& value = row.values[i];
             switch (entity->attributes[i].attributeType) {
-                case NSAttributeType::string: row.values[i] = statement.columnText(column); break;
-                case NSAttributeType::integer16: row.values[i] = statement.columnInt64(column); break;
-                case NSAttributeType::boolean: row.values[i] = statement.columnInt64(column) != 0; break;
-                case NSAttributeType::double_: row.values[i] = statement.columnDouble(column); break;
-                case NSAttributeType::date: row.values[i] = Date{statement.columnDouble(column)}; break;
+                case NSAttributeType::string:
+                    if (auto text = statement.columnOptionalText(column)) value = std::move(*text);
+                    break;
+                case NSAttributeType::integer16:
+                    if (auto number = statement.columnOptionalInt64(column)) value = *number;
+                    break;
+                case NSAttributeType::boolean:
+                    if (auto number = statement.columnOptionalInt64(column)) value = *number != 0;
+                    break;
+                case NSAttributeType::double_:
+                    if (auto number = statement.columnOptionalDouble(column)) value = *number;
+                    break;
+                case NSAttributeType::date:
+                    if (auto seconds = statement.columnOptionalDouble(column)) value = Date{*seconds};
+                    break;
             }
         }
         rows.push_back(std::move(row));

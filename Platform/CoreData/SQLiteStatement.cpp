@@ -68,4 +68,27 @@ std::string SQLiteStatement::columnText(int index) const {
     return std::string(text, static_cast<size_t>(length));
 }
 
+std::optional<int64_t> SQLiteStatement::columnOptionalInt64(int index) const {
+    int64_t value = sqlite3_column_int64(statement_, index);
+    if (value == 0 && columnIsNull(index)) return std::nullopt;
+    return value;
+}
+
+std::optional<double> SQLiteStatement::columnOptionalDouble(int index) const {
+    double value = sqlite3_column_double(statement_, index);
+    if (value == 0.0 && columnIsNull(index)) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> SQLiteStatement::columnOptionalText(int index) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+    if (!text) {
+        if (columnIsNull(index)) return std::nullopt;
+        return std::string();
+    }
+    int length = sqlite3_column_bytes(statement_, index);
+    if (length <= 0) return std::string();
+    return std::string(text, static_cast<size_t>(length));
+}
+
 }  // namespace platform

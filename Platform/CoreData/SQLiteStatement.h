@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,11 @@ public:
     int64_t columnInt64(int index) const;
     double columnDouble(int index) const;
     std::string columnText(int index) const;
+    // The same values, or none for NULL, asking for the column's type only when the value
+    // read could be a NULL's (0, 0.0, no text): rows are read with fewer library calls.
+    std::optional<int64_t> columnOptionalInt64(int index) const;
+    std::optional<double> columnOptionalDouble(int index) const;
+    std::optional<std::string> columnOptionalText(int index) const;
 
 private:
     friend class SQLiteConnection;

@@ -166,6 +166,49 @@ TEST_F(CoreDataTest, SavesFetchesInStoreOrderAndRoundTripsValues) {
     EXPECT_EQ(keys(view->fetch(limited)).size(), 2u);
 }
 
+// Rows are read asking for a column's type only when its value could be a NULL's: zeros,
+// false and empty texts must come back as values, and absent optional values as none.
+TEST_F(CoreDataTest, ZerosAndEmptyTextsAreValuesAndAbsentOptionalsAreNone) {
+    struct Case {
+        std::optional<std::string> key;
+        int64_t count;
+        bool flag;
+        double amount;
+        std::optional<Date> stamp;
+    };
+    const std::vector<Case> cases = {
+        {"", 0, false, 0.0, Date{0.0}},
+        {std::nullopt, 0, false, -0.0, std::nullopt},
+        {"0", 1, true, 0.5, Date{-1.0}},
+    };
+    auto container = open(kModelV2);
+    auto context = container->newBackgroundContext();
+    context->performAndWait([&] {
+        auto entity = context->persistentStoreCoordinator()->entityNamed("Item");
+        for (const auto& c : cases) {
+            auto object = NSManagedObject::make(entity, context);
+            if (c.key) object->setValueForKey(*c.key, "key");
+            object->setValueForKey(c.count, "count");
+            object->setValueForKey(c.flag, "flag");
+            object->setValueForKey(c.amount, "amount");
+            if (c.stamp) object->setValueForKey(*c.stamp, "stamp");
+        }
+        EXPECT_FALSE(context->save().has_value());
+    });
+    auto fetched = container->viewContext()->fetch(NSFetchRequest("Item"));
+    ASSERT_TRUE(fetched.ok());
+    ASSERT_EQ(fetched.value().size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto& object = fetched.value()[i];
+        const auto& c = cases[i];
+        EXPECT_EQ(object->valueForKey("key"), c.key ? AttributeValue(*c.key) : AttributeValue()) << i;
+        EXPECT_EQ(object->valueForKey("count"), AttributeValue(c.count)) << i;
+        EXPECT_EQ(object->valueForKey("flag"), AttributeValue(c.flag)) << i;
+        EXPECT_EQ(object->valueForKey("amount"), AttributeValue(c.amount)) << i;
+        EXPECT_EQ(object->valueForKey("stamp"), c.stamp ? AttributeValue(*c.stamp) : AttributeValue()) << i;
+    }
+}
+
 TEST_F(CoreDataTest, FetchErrorsForUnknownAttributesAndFormats) {
     auto container = open(kModelV2);
     auto view = container->viewContext();

@@ -153,24 +153,29 @@ void OVAIGCDataMigrationManager::updateEnhanceEntityWith(OVAIGCEnhanceEntity& en
 
 std::shared_ptr<OVAIGCEnhanceInformation> OVAIGCDataMigrationManager::convertEntityToModel(
     const OVAIGCEnhanceEntity& entity) {
-    auto taskId = entity.taskId();
-    auto method = entity.method();
-    auto relativeFileUrl = entity.relativeFileUrl();
-    auto relativeResultFilePath = entity.relativeResultFilePath();
+    // The texts are read in place and copied once into the record.
+    const auto* taskId = entity.storedText(OVAIGCEnhanceEntity::kTaskId);
+    const auto* method = entity.storedText(OVAIGCEnhanceEntity::kMethod);
+    const auto* relativeFileUrl = entity.storedText(OVAIGCEnhanceEntity::kRelativeFileUrl);
+    const auto* relativeResultFilePath = entity.storedText(OVAIGCEnhanceEntity::kRelativeResultFilePath);
     if (!taskId || !method || !relativeFileUrl || !relativeResultFilePath) return nullptr;
+    auto optionalText = [&](size_t index) {
+        const auto* text = entity.storedText(index);
+        return text ? std::optional<std::string>(*text) : std::nullopt;
+    };
     auto information = OVAIGCEnhanceInformation::make();
-    information->taskId = std::move(*taskId);
-    information->method = std::move(*method);
+    information->taskId = *taskId;
+    information->method = *method;
     information->sourceFlag = entity.sourceFlag();
     information->mediaType = entity.mediaType();
     information->channelType = entity.channelType();
     information->status = OVAIGCEnhanceStatusFromNumber(entity.status());
-    information->relativeFileUrl = std::move(*relativeFileUrl);
-    information->relativeResultFilePath = std::move(*relativeResultFilePath);
+    information->relativeFileUrl = *relativeFileUrl;
+    information->relativeResultFilePath = *relativeResultFilePath;
     information->isMainBundle = entity.isMainBundle();
-    information->referenceId = entity.referenceId();
-    information->localIdentifier = entity.localIdentifier();
-    information->pathOnWorkspace = entity.pathOnWorkspace();
+    information->referenceId = optionalText(OVAIGCEnhanceEntity::kReferenceId);
+    information->localIdentifier = optionalText(OVAIGCEnhanceEntity::kLocalIdentifier);
+    information->pathOnWorkspace = optionalText(OVAIGCEnhanceEntity::kPathOnWorkspace);
     information->startOnSource = entity.sourceStart();
     information->endOnSource = entity.sourceEnd();
     return information;
@@ -254,7 +259,7 @@ std::vector<std::shared_ptr<OVAIGCEnhanceInformation>> OVAIGCDataMigrationManage
         }
         records.reserve(objects.value().size());
         for (const auto& object : objects.value()) {
-            auto entity = std::dynamic_pointer_cast<OVAIGCEnhanceEntity>(object);
+            const auto* entity = dynamic_cast<const OVAIGCEnhanceEntity*>(object.get());
             if (!entity) continue;
             if (auto record = convertEntityToModel(*entity)) records.push_back(std::move(record));
         }

@@ -102,7 +102,7 @@ void OVAIGCEnhanceEntity::bindToModel(const platform::NSManagedObjectModel& mode
 }
 
 std::optional<std::string> OVAIGCEnhanceEntity::text(size_t index) const {
-    if (auto* value = std::get_if<std::string>(&primitiveValue(index))) return *value;
+    if (const auto* value = storedText(index)) return *value;
     return std::nullopt;
 }
 

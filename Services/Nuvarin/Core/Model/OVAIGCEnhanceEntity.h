@@ -90,6 +90,10 @@ public:
 
     std::string className() const override { return kEntityName; }
 
+    // The stored text of a text attribute, borrowed from this object (null without one): a
+    // record built from a fetched row copies each text once.
+    const std::string* storedText(size_t index) const { return std::get_if<std::string>(&primitiveValue(index)); }
+
     // Attribute positions in the model.
     enum Attribute : size_t {
         kTaskId,
