@@ -5,6 +5,7 @@
 #include "Core/Constants/VantrelConstants.h"
 #include "Core/Extension/UIImageExtension.h"
 #include "Core/Model/EffectModel/VantrelEditRuleSupport.h"
+#include "Core/Model/EffectModel/VantrelInterspaceBlock.h"
 #include "Core/Model/EffectModel/VantrelSectionInterspace.h"
 #include "Core/Model/EffectModel/VantrelSectionModel.h"
 #include "Core/Model/EffectModel/VantrelViewCheckModel.h"
@@ -136,7 +137,9 @@ std::shared_ptr<VantrelSectionInterspace> VantrelBaseModel::sectionInterspaceWit
     // and start again over a sorted copy only when an item is missing or out of order.
     const auto& trackItems = track->effectList();
     result->interspaceList.reserve(trackItems.size() + 1);
+    // The gaps of a walk are made in one block: a long track has about as many gaps as items.
     auto walk = [&](const VantrelSectionModel::EffectList& items, bool checkOrder) {
+        VantrelInterspaceBlock block(items.size() + 1);
         auto previousEnd = CMTime::zero();
         const VantrelBaseModel* previous = nullptr;
         for (const auto& item : items) {
@@ -149,13 +152,13 @@ std::shared_ptr<VantrelSectionInterspace> VantrelBaseModel::sectionInterspaceWit
             if (item == ignoreModel) continue;
             if (item->startTime > previousEnd) {
                 result->interspaceList.push_back(
-                    VantrelInterspace::make(previousEnd, item->startTime - previousEnd, sectionIndex));
+                    block.make(previousEnd, item->startTime - previousEnd, sectionIndex));
             }
             const auto end = item->endTime();
             if (end > previousEnd) previousEnd = end;
         }
         if (noLimit > previousEnd) {
-            result->interspaceList.push_back(VantrelInterspace::make(previousEnd, noLimit - previousEnd, sectionIndex));
+            result->interspaceList.push_back(block.make(previousEnd, noLimit - previousEnd, sectionIndex));
         }
         return true;
     };
