@@ -8,7 +8,7 @@ namespace vantrel {
 
 // The block's bytes, made at the first gap (when the size of one shared object with its
 // counts is known), and a count of holds: a large bias for the maker, from which each gap
-// made in the block takes one and gives it back when it is freed, on whatever thread.
+// made takes one and gives it back when it is freed, on whatever thread.
 struct VantrelInterspaceBlock::Storage {
     static constexpr size_t kMakerHold = std::numeric_limits<size_t>::max() / 2;
 
@@ -58,16 +58,18 @@ struct BlockAllocator {
                 }
             }
         }
-        return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{alignof(T)}));
+        auto* pointer = static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{alignof(T)}));
+        ++storage->made;
+        return pointer;
     }
 
+    // Every allocation holds the storage, a heap one too: its check against the block reads it.
     void deallocate(T* pointer, size_t n) {
         auto* bytes = reinterpret_cast<std::byte*>(pointer);
-        if (storage->begin && bytes >= storage->begin && bytes < storage->end) {
-            storage->release(1);
-        } else {
+        if (!(storage->begin && bytes >= storage->begin && bytes < storage->end)) {
             ::operator delete(pointer, n * sizeof(T), std::align_val_t{alignof(T)});
         }
+        storage->release(1);
     }
 
     template <typename U>
