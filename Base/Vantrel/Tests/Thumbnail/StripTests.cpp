@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "Core/CustomView/EffectThumbnail/EffectThumbnailView.h"
 #include "Core/CustomView/EffectThumbnail/VantrelCellPool.h"
@@ -123,6 +125,60 @@ TEST_F(StripTests, TilesLeavingTheRectangleAreRecycledAtLayoutUnlessForbidden) {
         strip->updateVisibleRectVisibleRect(over(0, 0));
         EXPECT_EQ(leaf->fetches.size(), before + 1);
         EXPECT_EQ(tile(0) == first, forbid);
+    }
+}
+
+// An image's strip runs from the timeline's start, so mid-timeline it holds thousands of
+// tiles far to the left of the screen. Whatever the placement (shifted by a fraction of a
+// point, scaled, turned), the tiles shown are exactly those whose frame meets the
+// rectangle, and the new ones ask for their images in index order.
+TEST_F(StripTests, ALongStripShowsExactlyTheTilesUnderTheRectangle) {
+    struct Placement {
+        const char* name;
+        platform::CGAffineTransform transform;
+    };
+    const Placement placements[] = {
+        {"shifted", platform::CGAffineTransform::identity()},
+        {"scaled", platform::CGAffineTransform::makeScale(0.5, 1)},
+        {"turned", platform::CGAffineTransform::makeRotation(0.3)},
+        {"mirrored", platform::CGAffineTransform::makeScale(-1, 1)},
+    };
+    constexpr int64_t count = 5000;
+    const CGRect rectangles[] = {
+        {0, 0, 390, 40},             // the screen
+        {7.25, 0, 390, 40},          // a small scroll step
+        {-0.75 + 48, 0, 96, 40},     // edges exactly on tile edges (touching counts)
+        {-5000, 0, 10, 40},          // a far jump
+        {400, 0, -390, 40},          // a rectangle with a negative width
+        {0, 100, 390, 40},           // below the strip: nothing shown
+        {-48.0 * 3000, 0, 1e7, 40},  // wider than the whole strip
+    };
+    for (const auto& placement : placements) {
+        SCOPED_TRACE(placement.name);
+        SetUp();
+        strip->setTransform(placement.transform);
+        // Tile 3000 starts at 0.75 points left of the parent's origin.
+        strip->setFrame(CGRect{-48.0 * 3000 - 0.75, 0, 48.0 * count, 40});
+        strip->setupThumbnailCellsCellCount(count);
+        for (const CGRect& rectangle : rectangles) {
+            SCOPED_TRACE(::testing::Message() << rectangle);
+            std::vector<int64_t> expected, requested;
+            for (int64_t index = 0; index < count; ++index)
+                if (!strip->convertTo(CGRect{48.0 * index, 0, 48, 40}, parent).intersection(rectangle).isNull())
+                    expected.push_back(index);
+            std::vector<int64_t> before = visible();
+            std::sort(before.begin(), before.end());
+            const size_t fetched = leaf->fetches.size();
+            strip->updateVisibleRectVisibleRect(rectangle);
+            std::vector<int64_t> shown = visible();
+            std::sort(shown.begin(), shown.end());
+            EXPECT_EQ(shown, expected);
+            for (size_t i = fetched; i < leaf->fetches.size(); ++i)
+                requested.push_back(static_cast<int64_t>(leaf->fetches[i].times[0].timeValue().seconds()));
+            std::vector<int64_t> fresh;
+            std::set_difference(expected.begin(), expected.end(), before.begin(), before.end(), std::back_inserter(fresh));
+            EXPECT_EQ(requested, fresh);
+        }
     }
 }
 

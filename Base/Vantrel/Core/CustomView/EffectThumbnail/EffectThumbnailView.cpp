@@ -1,6 +1,7 @@
 #include "Core/CustomView/EffectThumbnail/EffectThumbnailView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Platform/UIKit/UIScreen.h"
 
@@ -62,22 +63,59 @@ bool EffectThumbnailView::isVisibleIndex(int64_t index) const {
 bool EffectThumbnailView::updateVisibleRectVisibleRect(const CGRect& visibleRect) {
     visibleRect_ = visibleRect;
     if (visibleRect == platform::CGRectZero) return false;
-    auto parent = superview();
-    const std::vector<int64_t> indexes = thumbnailIndexes_;
-    for (int64_t index : indexes) {
+    const auto parent = superview();
+    auto update = [&](int64_t index) {
         const CGRect local = tileRect(index);
         const CGRect inParent = parent ? convertTo(local, parent) : local.offsetBy(frame().origin.x, frame().origin.y);
         const bool intersects = !inParent.intersection(visibleRect).isNull();  // touching counts
         const bool visible = isVisibleIndex(index);
-        auto found = thumbnailCellsMapping_.find(index);
         if (visible && !intersects) {
+            auto found = thumbnailCellsMapping_.find(index);
             if (found != thumbnailCellsMapping_.end()) makeCellInvisible(found->second);
         } else if (!visible && intersects) {
+            auto found = thumbnailCellsMapping_.find(index);
             if (found != thumbnailCellsMapping_.end()) makeCellVisible(found->second);
             else createCellAt(index);
         }
-    }
+    };
+    // thumbnailIndexes_ is always 0 … count − 1. A strip can hold thousands of tiles (an
+    // image's strip runs from the timeline's start), so only the tiles near the rectangle
+    // and the ones shown now are tested, in index order; every other tile neither meets the
+    // rectangle nor is shown, so nothing would change for it.
+    const auto count = static_cast<int64_t>(thumbnailIndexes_.size());
+    const auto [first, last] = candidateIndexRange(visibleRect, count);
+    std::vector<int64_t> shownOutside;
+    for (int64_t index : visibleThumbnailIndexes_)
+        if ((index < first || index > last) && index >= 0 && index < count) shownOutside.push_back(index);
+    std::sort(shownOutside.begin(), shownOutside.end());
+    const auto after = std::upper_bound(shownOutside.begin(), shownOutside.end(), last);
+    for (auto it = shownOutside.begin(); it != after; ++it) update(*it);
+    for (int64_t index = first; index <= last; ++index) update(index);
+    for (auto it = after; it != shownOutside.end(); ++it) update(*it);
     return true;
+}
+
+std::pair<int64_t, int64_t> EffectThumbnailView::candidateIndexRange(const CGRect& visibleRect, int64_t count) const {
+    const std::pair<int64_t, int64_t> all{0, count - 1};
+    const double width = thumbnailSize.width;
+    if (count <= 0 || !std::isfinite(width) || width <= 0) return all;
+    CGRect inStrip = visibleRect.offsetBy(-frame().origin.x, -frame().origin.y);
+    if (auto parent = superview()) {
+        // Only a strip that its superview sees shifted and scaled along x, not turned or
+        // mirrored, keeps its tiles in x order under the rectangle.
+        const platform::CGPoint origin = convertTo(platform::CGPoint{0, 0}, parent);
+        const platform::CGPoint alongX = convertTo(platform::CGPoint{1, 0}, parent);
+        const platform::CGPoint alongY = convertTo(platform::CGPoint{0, 1}, parent);
+        if (alongX.y != origin.y || alongY.x != origin.x || !(alongX.x > origin.x)) return all;
+        inStrip = convertFrom(visibleRect, parent);
+    }
+    // Two tiles of margin on each side absorb the rounding of the conversions.
+    const double low = std::floor(inStrip.minX() / width) - 2;
+    const double high = std::ceil(inStrip.maxX() / width) + 2;
+    if (!std::isfinite(low) || !std::isfinite(high)) return all;
+    const double lastIndex = static_cast<double>(count - 1);
+    if (high < 0 || low > lastIndex) return {0, -1};
+    return {static_cast<int64_t>(std::max(low, 0.0)), static_cast<int64_t>(std::min(high, lastIndex))};
 }
 
 void EffectThumbnailView::resetVisibleRect() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Core/CustomView/EffectThumbnail/EffectThumbnailViewProvider.h"
@@ -62,6 +63,10 @@ public:
 private:
     platform::CGRect tileRect(int64_t index) const;
     bool isVisibleIndex(int64_t index) const;
+    // The indexes [first, last] that can meet the rectangle (in the superview's coordinates),
+    // with a margin; every index when the strip is turned or mirrored in its superview;
+    // empty (last < first) when none can.
+    std::pair<int64_t, int64_t> candidateIndexRange(const platform::CGRect& visibleRect, int64_t count) const;
     void createCellAt(int64_t index);
     void makeCellVisible(const std::shared_ptr<VantrelCell>& cell);
     void makeCellInvisible(const std::shared_ptr<VantrelCell>& cell);
