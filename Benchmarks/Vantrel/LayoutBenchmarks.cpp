@@ -86,7 +86,8 @@ public:
     CMTime timelineVideoDuration() override { return videoDuration; }
     CGFloat timelineTrackWidth() override { return trackWidth(); }
     CGFloat timelineDefaultEffectHeight() override { return 30; }
-    std::vector<CMTime> horizontalAdsorbTimeListWithSelectIndexPath(const std::optional<IndexPath>&, bool) override {
+    const std::vector<CMTime>& horizontalAdsorbTimeListWithSelectIndexPath(const std::optional<IndexPath>&,
+                                                                           bool) override {
         return candidates;
     }
     std::shared_ptr<VantrelBaseContainerView> collectionViewCaptureDraggableViewAtIndexPath(

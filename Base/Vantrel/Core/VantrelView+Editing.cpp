@@ -33,6 +33,7 @@ bool VantrelView::isAdoptable(const std::shared_ptr<VantrelViewCheckResultModel>
 
 bool VantrelView::adoptEditAnswer(const std::shared_ptr<VantrelViewCheckResultModel>& answer) {
     if (!isAdoptable(answer)) return false;
+    forgetAdsorbTimeList();
     effectSectionList = *answer->resultlist;
     reloadAfterTrackChange();
     return true;
@@ -110,6 +111,7 @@ VantrelView::Model VantrelView::deleteEffectWithModel(const Model& model) {
 }
 
 VantrelView::Model VantrelView::deleteEffectWithModelID(const std::string& modelID) {
+    forgetAdsorbTimeList();
     cleanAjustingView();
     ignoreSeekCallback = true;
     const auto path = indexPathOfModelID(modelID);

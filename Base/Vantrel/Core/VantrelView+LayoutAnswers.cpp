@@ -17,41 +17,67 @@ constexpr platform::CGFloat kAdsorbDistance = 6;
 
 }  // namespace
 
-std::vector<VantrelView::CMTime> VantrelView::horizontalAdsorbTimeListWithSelectIndexPath(
-    const std::optional<IndexPath>& indexPath, bool needModelAdsorbTime) {
-    if (!indexPath) return {};
-    auto model = itemAt(*indexPath);
-    if (!model) return {};
-    std::vector<CMTime> times{CMTime::zero(), currentVideoTime()};
-    CMTime clipEnd = CMTime::zero();
-    for (const auto& clip : videoClipList) {
-        if (!clip) continue;
-        clipEnd = clipEnd + (clip->endClipTime - clip->startClipTime);
-        times.push_back(clipEnd);
+const std::vector<VantrelView::CMTime>& VantrelView::sharedAdsorbTimeList(const std::optional<IndexPath>& indexPath) {
+    auto model = indexPath ? itemAt(*indexPath) : nullptr;
+    if (!model) {
+        forgetAdsorbTimeList();
+        adsorbTimeList_.clear();
+        return adsorbTimeList_;
     }
-    for (const auto& track : effectSectionList) {
-        if (!track) continue;
-        for (const auto& other : track->effectList()) {
-            if (!other || other->modelID == model->modelID) continue;
-            times.push_back(other->startTime);
-            times.push_back(other->startTime + other->duration);
+    const bool kept = isDragging_ && adsorbTimeListItem_ == model && adsorbTimeListItemID_ == model->modelID;
+    if (!kept) {
+        adsorbTimeList_.clear();
+        adsorbTimeList_.push_back(CMTime::zero());
+        adsorbTimeList_.push_back(CMTime::zero());
+        CMTime clipEnd = CMTime::zero();
+        for (const auto& clip : videoClipList) {
+            if (!clip) continue;
+            clipEnd = clipEnd + (clip->endClipTime - clip->startClipTime);
+            adsorbTimeList_.push_back(clipEnd);
         }
+        for (const auto& track : effectSectionList) {
+            if (!track) continue;
+            for (const auto& other : track->effectList()) {
+                if (!other || other->modelID == model->modelID) continue;
+                adsorbTimeList_.push_back(other->startTime);
+                adsorbTimeList_.push_back(other->startTime + other->duration);
+            }
+        }
+        adsorbTimeListItem_ = model;
+        adsorbTimeListItemID_ = model->modelID;
     }
-    if (needModelAdsorbTime) {
-        if (auto own = model->adsorbTimeList()) times.insert(times.end(), own->begin(), own->end());
-    }
-    return times;
+    // The playhead moves during a drag (auto-scroll): always read afresh.
+    adsorbTimeList_[1] = currentVideoTime();
+    return adsorbTimeList_;
+}
+
+const std::vector<VantrelView::CMTime>& VantrelView::horizontalAdsorbTimeListWithSelectIndexPath(
+    const std::optional<IndexPath>& indexPath, bool needModelAdsorbTime) {
+    const auto& shared = sharedAdsorbTimeList(indexPath);
+    if (!needModelAdsorbTime || shared.empty()) return shared;
+    auto own = itemAt(*indexPath)->adsorbTimeList();
+    if (!own) return shared;
+    adsorbTimeListWithOwn_ = shared;
+    adsorbTimeListWithOwn_.insert(adsorbTimeListWithOwn_.end(), own->begin(), own->end());
+    return adsorbTimeListWithOwn_;
 }
 
 std::optional<VantrelView::CMTime> VantrelView::resolvedAdsorbTime(const IndexPath& indexPath, CGFloat x) {
     if (!std::isfinite(x)) return std::nullopt;
     std::optional<CMTime> choice;
     CGFloat best = kAdsorbDistance;
-    for (const auto& time : horizontalAdsorbTimeListWithSelectIndexPath(indexPath, true)) {
+    auto consider = [&](const CMTime& time) {
         const CGFloat distance = std::abs(positionOfTime(time) - x);
         if (distance <= best) {
             choice = time;
             best = distance;
+        }
+    };
+    const auto& shared = sharedAdsorbTimeList(indexPath);
+    for (const auto& time : shared) consider(time);
+    if (!shared.empty()) {
+        if (auto own = itemAt(indexPath)->adsorbTimeList()) {
+            for (const auto& time : *own) consider(time);
         }
     }
     return choice;
@@ -120,6 +146,7 @@ void VantrelView::collectionViewDidMoveItemAtIndexPath(platform::UICollectionVie
                                                        std::optional<CGFloat> startAdsorbPoint,
                                                        std::optional<CGFloat> endAdsorbPoint) {
     (void)view;
+    forgetAdsorbTimeList();
     auto model = itemAt(indexPath);
     const auto trackCount = static_cast<int64_t>(effectSectionList.size());
     if (!model || toSection < 0 || toSection >= trackCount) return;
@@ -157,6 +184,7 @@ void VantrelView::collectionViewDidMoveItemAtIndexPath(platform::UICollectionVie
                                                        std::optional<CGFloat> startAdsorbPoint,
                                                        std::optional<CGFloat> endAdsorbPoint) {
     (void)view;
+    forgetAdsorbTimeList();
     auto model = itemAt(indexPath);
     if (!model) return;
 
@@ -182,6 +210,7 @@ void VantrelView::collectionViewDidMoveItemAtIndexPath(platform::UICollectionVie
 
 void VantrelView::collectionViewStartLongPressItemAt(platform::UICollectionView& view, const IndexPath& indexPath) {
     (void)view;
+    forgetAdsorbTimeList();
     isDragging_ = true;
     auto feedback = platform::UIImpactFeedbackGenerator::make(platform::UIImpactFeedbackStyle::light);
     feedback->prepare();
@@ -199,6 +228,7 @@ void VantrelView::collectionViewStartLongPressItemAt(platform::UICollectionView&
 
 void VantrelView::collectionViewEndLongPress(platform::UICollectionView& view) {
     (void)view;
+    forgetAdsorbTimeList();
     isDragging_ = false;
     auto dragged = std::exchange(draggingModel, nullptr);
     if (auto host = delegate.lock(); host && dragged) host->vantrelViewDidEndLongPressEffect(*this, dragged);

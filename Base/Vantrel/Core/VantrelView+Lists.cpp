@@ -42,6 +42,7 @@ void VantrelView::caculateTrackWith() {
 void VantrelView::setupEffectSectionListWithModelList(const ModelList& modelList) {
     auto sections = VantrelTransformEffectModel::generateSectionListWithModelList(modelList);
     while (sections.size() < kMinimumTrackCount) sections.push_back(VantrelSectionModel::make());
+    forgetAdsorbTimeList();
     effectSectionList = std::move(sections);
 }
 
@@ -57,6 +58,7 @@ VantrelView::ModelList VantrelView::modelsOfSections(const SectionList& sections
 VantrelView::ModelList VantrelView::allEffectModels() const { return modelsOfSections(effectSectionList); }
 
 void VantrelView::reloadCollectionViewQuietly() {
+    forgetAdsorbTimeList();
     if (!isScrolling_) {
         ignoreSeekCallback = true;
         ignoreSynLinkageScrollView = true;
@@ -67,6 +69,7 @@ void VantrelView::reloadCollectionViewQuietly() {
 }
 
 void VantrelView::adjustSectionItemList() {
+    forgetAdsorbTimeList();
     while (effectSectionList.size() >= 2 &&
            (!effectSectionList.back() || effectSectionList.back()->itemCount() == 0)) {
         effectSectionList.pop_back();
@@ -86,6 +89,7 @@ void VantrelView::updateWithEffectModelList(const ModelList& modelList, bool nee
 }
 
 void VantrelView::updateWithVideoClipList(const ClipList& clips, bool needUpdateEffect) {
+    forgetAdsorbTimeList();
     const auto models = allEffectModels();
     if (needUpdateEffect && !models.empty() && !videoClipList.empty()) {
         setupEffectSectionListWithModelList(

@@ -11,6 +11,7 @@ void VantrelView::endTimelineDurationAdjusting(platform::UIPanGestureRecognizer&
         const Model model = selectedModel_;
         updateAdjustingModel();
         adjustingIndexPath.reset();
+        forgetAdsorbTimeList();
         view->reloadData();
         view->layoutIfNeeded();
         adjustingItemView->removeFromSuperview();
@@ -21,6 +22,7 @@ void VantrelView::endTimelineDurationAdjusting(platform::UIPanGestureRecognizer&
     }
     cleanAjustingView();
     stopAutoScroll();
+    forgetAdsorbTimeList();
     view->reloadData();
     view->layoutIfNeeded();
 }

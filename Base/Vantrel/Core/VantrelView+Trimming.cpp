@@ -293,6 +293,7 @@ void VantrelView::checkReachBoundaryAdjustedFrame(const CGRect& f) {
 }
 
 void VantrelView::updateAdjustingModel() {
+    forgetAdsorbTimeList();
     if (!adjustingItemView || !selectedModel_) return;
     const Model model = selectedModel_;
     const CGRect f = adjustingItemView->frame();

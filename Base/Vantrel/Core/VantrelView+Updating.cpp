@@ -20,6 +20,7 @@ void VantrelView::refreshVisibleCellOfModel(const Model& model, bool contentOnly
 }
 
 void VantrelView::replaceModelInPlace(const Model& model, bool contentOnly) {
+    forgetAdsorbTimeList();
     if (!model) return;
     if (const auto path = indexPathOfModelID(model->modelID)) {
         effectSectionList[static_cast<size_t>(path->section)]->replaceWithItem(model, path->item);
@@ -29,6 +30,7 @@ void VantrelView::replaceModelInPlace(const Model& model, bool contentOnly) {
 }
 
 std::shared_ptr<VantrelViewCheckResultModel> VantrelView::updateEffectWithModel(const Model& model, bool needReadd) {
+    forgetAdsorbTimeList();
     if (!model) return nullptr;
     if (!needReadd) {
         replaceModelInPlace(model, false);

@@ -244,9 +244,10 @@ public:
     CGFloat timelineTrackWidth() override { return trackWidth; }
     CGFloat timelineDefaultEffectHeight() override { return defaultEffectHeight; }
     // Zero, the playhead, the clip ends, the other items' edges, then (when asked) the
-    // item's own snap times; empty without an item there. Unsorted.
-    std::vector<CMTime> horizontalAdsorbTimeListWithSelectIndexPath(const std::optional<IndexPath>& indexPath,
-                                                                    bool needModelAdsorbTime) override;
+    // item's own snap times; empty without an item there. Unsorted. While a drag runs the
+    // list is kept between moves (the playhead refreshed), until the next reload or change.
+    const std::vector<CMTime>& horizontalAdsorbTimeListWithSelectIndexPath(const std::optional<IndexPath>& indexPath,
+                                                                           bool needModelAdsorbTime) override;
     std::shared_ptr<VantrelBaseContainerView> collectionViewCaptureDraggableViewAtIndexPath(
         platform::UICollectionView& collectionView, const IndexPath& indexPath) override;
     bool collectionViewCheckDraggableViewFromIndexPath(platform::UICollectionView& collectionView,
@@ -381,6 +382,12 @@ private:
     // ---- layout answers ----
     // The listed candidate time within 6 points of x, the nearest (the later of equals).
     std::optional<CMTime> resolvedAdsorbTime(const IndexPath& indexPath, CGFloat x);
+    // Zero, the playhead, the clip ends and the other items' edges around the item at
+    // `indexPath` (empty without one): rebuilt on each call, except during a drag while
+    // nothing was reloaded or changed since the last build for the same item.
+    const std::vector<CMTime>& sharedAdsorbTimeList(const std::optional<IndexPath>& indexPath);
+    // Every change of the items, tracks or clips calls this (a reload does).
+    void forgetAdsorbTimeList() { adsorbTimeListItem_.reset(); }
     // The start a drag proposes: the start snap, else the end snap less the duration, else x.
     CMTime proposedStartTime(const IndexPath& indexPath, const VantrelBaseModel& model, CGFloat atOriginX,
                              std::optional<CGFloat> startAdsorbPoint, std::optional<CGFloat> endAdsorbPoint);
@@ -428,6 +435,12 @@ private:
     std::shared_ptr<platform::UIPanGestureRecognizer> adjustingPanGesture_;
     bool isScrolling_ = false;
     bool isDragging_ = false;
+    // The snap candidates lent to the layout, the item they were built around (null: no
+    // valid list) and the list with that item's own times.
+    std::vector<CMTime> adsorbTimeList_;
+    Model adsorbTimeListItem_;
+    std::string adsorbTimeListItemID_;
+    std::vector<CMTime> adsorbTimeListWithOwn_;
 
     std::shared_ptr<platform::UIScrollView> linkageScrollView;
     bool ignoreLinkageScrollViewOffsetChange = false;

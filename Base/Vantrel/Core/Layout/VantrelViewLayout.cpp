@@ -638,7 +638,7 @@ std::optional<CGFloat> VantrelViewLayout::adsorbMatch(CGFloat edge) const {
     auto view = collectionView();
     const auto source = dataSource();
     if (!view || !source || !selectedIndexPath) return std::nullopt;
-    const auto candidates = source->horizontalAdsorbTimeListWithSelectIndexPath(selectedIndexPath, false);
+    const auto& candidates = source->horizontalAdsorbTimeListWithSelectIndexPath(selectedIndexPath, false);
     if (candidates.empty()) return std::nullopt;
     const CMTime videoDuration = source->timelineVideoDuration();
     const CGFloat width = finiteOrZero(source->timelineTrackWidth());

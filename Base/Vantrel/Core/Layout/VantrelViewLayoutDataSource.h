@@ -38,8 +38,9 @@ public:
     virtual platform::CGFloat timelineTrackWidth() = 0;
     // The height of a row or item that has none of its own.
     virtual platform::CGFloat timelineDefaultEffectHeight() = 0;
-    // Snap candidates for the item at `indexPath` (the layout passes false).
-    virtual std::vector<platform::CMTime> horizontalAdsorbTimeListWithSelectIndexPath(
+    // Snap candidates for the item at `indexPath` (the layout passes false). Asked several
+    // times per drag move, so the list is lent: it stays valid until the next call or change.
+    virtual const std::vector<platform::CMTime>& horizontalAdsorbTimeListWithSelectIndexPath(
         const std::optional<platform::IndexPath>& indexPath, bool needModelAdsorbTime) = 0;
     // A new container showing the item, framed like its cell and in no view; null when there
     // is no cell or no item.

@@ -117,13 +117,13 @@ CGFloat LayoutEditorDouble::timelineTrackWidth() {
 
 CGFloat LayoutEditorDouble::timelineDefaultEffectHeight() { return defaultEffectHeight; }
 
-std::vector<CMTime> LayoutEditorDouble::horizontalAdsorbTimeListWithSelectIndexPath(
+const std::vector<CMTime>& LayoutEditorDouble::horizontalAdsorbTimeListWithSelectIndexPath(
     const std::optional<IndexPath>& indexPath, bool needModelAdsorbTime) {
     if (logReads)
         calls.push_back("candidates " + pathText(indexPath) + (needModelAdsorbTime ? " true" : " false"));
-    std::vector<CMTime> times;
-    for (double seconds : candidateSeconds) times.push_back(vantrelTimeWithSeconds(seconds));
-    return times;
+    lentCandidates.clear();
+    for (double seconds : candidateSeconds) lentCandidates.push_back(vantrelTimeWithSeconds(seconds));
+    return lentCandidates;
 }
 
 std::shared_ptr<VantrelBaseContainerView> LayoutEditorDouble::collectionViewCaptureDraggableViewAtIndexPath(

@@ -52,6 +52,8 @@ public:
     CGFloat defaultEffectHeight = 30;
     // Snap candidates, in seconds.
     std::vector<double> candidateSeconds;
+    // The last candidate list lent to the layout.
+    std::vector<CMTime> lentCandidates;
     // The placement answer; `placeableAt`, when set, decides instead.
     bool placeable = true;
     std::function<bool(int64_t section, CGFloat x)> placeableAt;
@@ -92,8 +94,8 @@ public:
     CMTime timelineVideoDuration() override;
     CGFloat timelineTrackWidth() override;
     CGFloat timelineDefaultEffectHeight() override;
-    std::vector<CMTime> horizontalAdsorbTimeListWithSelectIndexPath(const std::optional<IndexPath>& indexPath,
-                                                                    bool needModelAdsorbTime) override;
+    const std::vector<CMTime>& horizontalAdsorbTimeListWithSelectIndexPath(const std::optional<IndexPath>& indexPath,
+                                                                           bool needModelAdsorbTime) override;
     std::shared_ptr<VantrelBaseContainerView> collectionViewCaptureDraggableViewAtIndexPath(
         UICollectionView& collectionView, const IndexPath& indexPath) override;
     bool collectionViewCheckDraggableViewFromIndexPath(UICollectionView& collectionView, const IndexPath& indexPath,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 #include "Core/Constants/VantrelConstants.h"
 #include "Core/Model/EffectModel/VantrelSectionInterspace.h"
@@ -370,6 +371,19 @@ TEST(CheckMovableTests, BoundsAreInclusiveAndTheItemsOwnPlaceIsFree) {
     auto request = requestFor(twin, tracks);
     request->moveToInterspace = VantrelInterspace::make(sec(3), sec(2), 0);
     EXPECT_FALSE(VantrelBaseModel::checkMovableWithCheckModel(request));
+}
+
+TEST(CheckMovableTests, AnOutOfOrderTrackIsJudgedByItsSortedGaps) {
+    // In list order the walk meets 4-6 first and would see 0-4 free before finding the order
+    // broken; the sorted gaps are 2-4 and from 6 on.
+    auto track = VantrelSectionModel::make();
+    for (const Span& span : {Span{4, 6}, Span{0, 2}}) track->addItem(itemOver(span), false);
+    for (const auto& [start, end, movable] : {std::tuple{1.0, 3.0, false}, std::tuple{2.0, 4.0, true},
+                                              std::tuple{6.0, 9.0, true}}) {
+        auto request = requestFor(VantrelBaseModel::make(), {track});
+        request->moveToInterspace = VantrelInterspace::make(sec(start), sec(end - start), 0);
+        EXPECT_EQ(VantrelBaseModel::checkMovableWithCheckModel(request), movable) << start << "-" << end;
+    }
 }
 
 }  // namespace

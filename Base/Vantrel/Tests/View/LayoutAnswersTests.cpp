@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "../Support/VantrelViewFixture.h"
 #include "Platform/Testing/TouchDriver.h"
@@ -216,6 +219,36 @@ TEST_F(LayoutAnswersTest, LongPressStartsInOrderAndEndsNamingTheDraggedItem) {
     EXPECT_FALSE(VantrelViewTestAccess::draggingIndexPath(*view));
     EXPECT_TRUE(recorder->seeks.empty()) << "no animated scroll ran";
     EXPECT_TRUE(VantrelViewTestAccess::background(*view)->isHidden());
+}
+
+// During a drag the candidates are kept between moves: every change the host makes through
+// the view shows in the next list, and the playhead is always the current one.
+TEST_F(LayoutAnswersTest, CandidatesKeptDuringADragFollowEveryChange) {
+    const std::vector<std::pair<std::string, std::function<void(VantrelView&)>>> edits{
+        {"delete", [](VantrelView& v) { v.deleteEffectWithModelID("c"); }},
+        {"replace in place", [](VantrelView& v) { v.updateCellWithModel(makeItem("b", 3, 1)); }},
+        {"re-add", [](VantrelView& v) { v.updateEffectWithModel(makeItem("b", 3, 1), true); }},
+        {"add", [](VantrelView& v) { v.addEffectAddModel(makeItem("e", 7, 1)); }},
+        {"new items",
+         [](VantrelView& v) { v.updateWithEffectModelList({v.getEffectModelList()[0], makeItem("d", 6, 1)}); }},
+        {"new clips", [](VantrelView& v) { v.updateWithVideoClipList(clipsOfSeconds({4, 6}), false); }},
+        {"scroll", [](VantrelView& v) { v.updateWithContentOffsetX(300, false, true, true); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        showItems({makeItem("a", 0, 1), makeItem("b", 2, 1), makeItem("c", 4, 1)});
+        view->collectionViewStartLongPressItemAt(collection(), {0, 0});
+        ASSERT_TRUE(view->isDragging());
+        const auto before = VantrelViewTestAccess::candidates(*view, IndexPath{0, 0}, false);
+        edit(*view);
+        const auto during = VantrelViewTestAccess::candidates(*view, IndexPath{0, 0}, false);
+        EXPECT_NE(during, before);
+        ASSERT_GE(during.size(), 2u);
+        EXPECT_EQ(during[1], view->currentVideoTime());
+        view->collectionViewEndLongPress(collection());
+        EXPECT_EQ(VantrelViewTestAccess::candidates(*view, IndexPath{0, 0}, false), during)
+            << "the list built afresh after the drag";
+    }
 }
 
 TEST_F(LayoutAnswersTest, EndOfPressNamesTheItemThatWasMovedAway) {

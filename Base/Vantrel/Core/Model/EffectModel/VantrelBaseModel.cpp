@@ -1,6 +1,7 @@
 #include "Core/Model/EffectModel/VantrelBaseModel.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Core/Constants/VantrelConstants.h"
 #include "Core/Extension/UIImageExtension.h"
@@ -122,24 +123,17 @@ std::optional<VantrelTimeLimitPair> VantrelBaseModel::timeReachEndOfClass(
 }
 
 // Free gaps: the complement of the union of the item spans, from zero to the no-limit end.
-std::shared_ptr<VantrelSectionInterspace> VantrelBaseModel::sectionInterspaceWithCheckModel(
-    const std::shared_ptr<VantrelViewCheckModel>& checkModel, int64_t sectionIndex,
-    const std::shared_ptr<VantrelBaseModel>& ignoreModel) {
-    auto result = VantrelSectionInterspace::make();
-    result->section = sectionIndex;
+namespace {
+
+// Hands each free gap (start, length) of the track to `gap`, in time order, the no-limit gap
+// last. `restart` runs before a second walk over a start-sorted copy, which happens only
+// when the track is out of order or holds a missing item; the gaps of the first walk then
+// do not count.
+template <typename Gap, typename Restart>
+void walkInterspaces(const VantrelSectionModel::EffectList& trackItems,
+                     const std::shared_ptr<VantrelBaseModel>& ignoreModel, Gap&& gap, Restart&& restart) {
     const auto& noLimit = kVantrelMaxDuration();
-    auto track = checkModel ? rules::trackAt(*checkModel, sectionIndex) : nullptr;
-    if (!track) {
-        result->interspaceList.push_back(VantrelInterspace::make(CMTime::zero(), noLimit, sectionIndex));
-        return result;
-    }
-    // Tracks are normally in start order: walk them in place, checking the order on the way,
-    // and start again over a sorted copy only when an item is missing or out of order.
-    const auto& trackItems = track->effectList();
-    result->interspaceList.reserve(trackItems.size() + 1);
-    // The gaps of a walk are made in one block: a long track has about as many gaps as items.
     auto walk = [&](const VantrelSectionModel::EffectList& items, bool checkOrder) {
-        VantrelInterspaceBlock block(items.size() + 1);
         auto previousEnd = CMTime::zero();
         const VantrelBaseModel* previous = nullptr;
         for (const auto& item : items) {
@@ -150,25 +144,50 @@ std::shared_ptr<VantrelSectionInterspace> VantrelBaseModel::sectionInterspaceWit
                 previous = item.get();
             }
             if (item == ignoreModel) continue;
-            if (item->startTime > previousEnd) {
-                result->interspaceList.push_back(
-                    block.make(previousEnd, item->startTime - previousEnd, sectionIndex));
-            }
+            if (item->startTime > previousEnd) gap(previousEnd, item->startTime - previousEnd);
             const auto end = item->endTime();
             if (end > previousEnd) previousEnd = end;
         }
-        if (noLimit > previousEnd) {
-            result->interspaceList.push_back(block.make(previousEnd, noLimit - previousEnd, sectionIndex));
-        }
+        if (noLimit > previousEnd) gap(previousEnd, noLimit - previousEnd);
         return true;
     };
+    // Tracks are normally in start order: walk them in place, checking the order on the way,
+    // and start again over a sorted copy only when an item is missing or out of order.
     if (!walk(trackItems, true)) {
-        result->interspaceList.clear();
+        restart();
         auto sorted = trackItems;
         sorted.erase(std::remove(sorted.begin(), sorted.end(), nullptr), sorted.end());
         sortEffectsByStartTime(sorted);
         walk(sorted, false);
     }
+}
+
+}  // namespace
+
+std::shared_ptr<VantrelSectionInterspace> VantrelBaseModel::sectionInterspaceWithCheckModel(
+    const std::shared_ptr<VantrelViewCheckModel>& checkModel, int64_t sectionIndex,
+    const std::shared_ptr<VantrelBaseModel>& ignoreModel) {
+    auto result = VantrelSectionInterspace::make();
+    result->section = sectionIndex;
+    auto track = checkModel ? rules::trackAt(*checkModel, sectionIndex) : nullptr;
+    if (!track) {
+        result->interspaceList.push_back(VantrelInterspace::make(CMTime::zero(), kVantrelMaxDuration(), sectionIndex));
+        return result;
+    }
+    const auto& trackItems = track->effectList();
+    result->interspaceList.reserve(trackItems.size() + 1);
+    // The gaps of a walk are made in one block: a long track has about as many gaps as items.
+    std::optional<VantrelInterspaceBlock> block;
+    block.emplace(trackItems.size() + 1);
+    walkInterspaces(
+        trackItems, ignoreModel,
+        [&](const CMTime& start, const CMTime& length) {
+            result->interspaceList.push_back(block->make(start, length, sectionIndex));
+        },
+        [&] {
+            result->interspaceList.clear();
+            block.emplace(trackItems.size() + 1);
+        });
     return result;
 }
 
@@ -271,10 +290,18 @@ bool VantrelBaseModel::checkMovableWithCheckModel(const std::shared_ptr<VantrelV
     if (!checkModel || !checkModel->moveToInterspace) return false;
     const auto& place = *checkModel->moveToInterspace;
     const auto placeEnd = place.endTime();
-    const auto gaps = sectionInterspaceWithCheckModel(checkModel, place.section, checkModel->checkModel);
-    return std::any_of(gaps->interspaceList.begin(), gaps->interspaceList.end(), [&](const auto& gap) {
-        return gap->startTime <= place.startTime && gap->endTime() >= placeEnd && gap->section == place.section;
-    });
+    // Asked on every move of a drag: the gaps are tested as they are found, none is kept.
+    auto fits = [&](const CMTime& start, const CMTime& length) {
+        return start <= place.startTime && start + length >= placeEnd;
+    };
+    auto track = rules::trackAt(*checkModel, place.section);
+    if (!track) return fits(CMTime::zero(), kVantrelMaxDuration());
+    bool found = false;
+    walkInterspaces(
+        track->effectList(), checkModel->checkModel,
+        [&](const CMTime& start, const CMTime& length) { found = found || fits(start, length); },
+        [&] { found = false; });
+    return found;
 }
 
 std::shared_ptr<VantrelViewCheckResultModel> VantrelBaseModel::splitEffectWithCheckModel(
